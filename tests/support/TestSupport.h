@@ -1,0 +1,22 @@
+#pragma once
+// Helpers shared by the test programs.
+#include <QString>
+
+namespace testsupport {
+
+// Absolute path of a file or folder inside the source tree (e.g. "data/...").
+QString sourcePath(const QString& relative);
+
+// Absolute path of the shared fixtures folder beside the project (../shared/fixtures/...).
+QString sharedFixture(const QString& relative);
+
+// Absolute path of a program built in this build tree (tools, helper programs).
+QString builtProgram(const QString& name);
+
+// Writes text (UTF-8) to a file, creating its folder; fails the test when it cannot.
+void writeText(const QString& path, const QByteArray& contents);
+
+// Reads a whole file; empty when missing.
+QByteArray readAll(const QString& path);
+
+} // namespace testsupport
