@@ -1,0 +1,140 @@
+#pragma once
+// The production index (.MDX) of a table: its tags, seeks and scans in key order, and keeping
+// every tag in step with the records. Locks are the table's business: it takes the index lock
+// before any change and calls dropCache() whenever it (re)takes a lock, because another
+// process may have changed the file in between.
+//
+// Writes go straight to the file in an order that keeps a concurrent reader on a whole tree
+// and leaves a crash recoverable: new blocks first, then the parent that points at them, the
+// file header last. Freed blocks are never reused; reindex() compacts.
+#include "dbase/Field.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dbase {
+
+class MdxFile;
+
+// What a new tag should be.
+struct TagSpec {
+    std::string name;          // up to 10 characters, stored upper case
+    std::string expression;    // key expression, e.g. "APELLIDOS+NOMBRE"
+    std::string forExpression; // empty = every record, e.g. ".NOT. DELETED()"
+    bool unique = false;       // only the first record of each key value is kept
+    bool descending = false;
+};
+
+// A tag as the index describes it.
+struct TagInfo {
+    std::string name;
+    std::string expression;
+    std::string forExpression; // empty when the tag has none
+    char keyType = 'C';        // 'C', 'N' (12-byte packed decimal) or 'D' (double Julian day)
+    std::uint16_t keyLength = 0;
+    bool unique = false;
+    bool descending = false;
+};
+
+// One record of the table, bytes exactly as in the .DBF (byte 0 = deletion flag).
+using RecordVisitor = std::function<void(std::uint32_t recordNumber, std::string_view record)>;
+// Calls the visitor for every record of the table, in record-number order.
+using RecordSource = std::function<void(const RecordVisitor&)>;
+
+enum class SeekMode {
+    Exact, // the first entry whose key equals the search key
+    Soft,  // the first entry whose key is at or after the search key (in the tag's order)
+};
+
+// A position in one tag. Keys are compared with the tag's own comparison; a character search
+// key shorter than the key length matches as a prefix. A cursor stays valid until the index
+// changes or its pages are dropped; after that, seek again.
+class MdxCursor {
+public:
+    bool first();
+    bool last();
+    bool next();     // false (and not valid) past the end
+    bool previous(); // false (and not valid) before the start
+    bool seek(std::string_view key, SeekMode mode);
+    // Positions on the entry with this key and record number, if the tag has it.
+    bool find(std::string_view key, std::uint32_t recordNumber);
+
+    bool valid() const;
+    std::uint32_t recordNumber() const; // 0 when not valid
+    std::string key() const;            // key bytes as stored; empty when not valid
+
+    MdxCursor(MdxCursor&&) noexcept;
+    MdxCursor& operator=(MdxCursor&&) noexcept;
+    ~MdxCursor();
+
+private:
+    friend class MdxIndex;
+    struct State;
+    explicit MdxCursor(std::unique_ptr<State> state);
+    std::unique_ptr<State> state_;
+};
+
+class MdxIndex {
+public:
+    enum class Access { ReadOnly, ReadWrite };
+
+    // Opens an existing production index. `fields` are the table's columns: key and FOR
+    // expressions are checked against them now, so a tag the engine cannot evaluate is
+    // reported at open with the file name and the expression.
+    static MdxIndex open(const std::string& path, std::vector<Field> fields,
+                         Access access = Access::ReadWrite);
+    // Creates (or replaces) the index with the given tags, all empty; fill it with reindex().
+    static MdxIndex create(const std::string& path, std::vector<Field> fields,
+                           const std::vector<TagSpec>& tags);
+
+    MdxIndex(MdxIndex&&) noexcept;
+    MdxIndex& operator=(MdxIndex&&) noexcept;
+    ~MdxIndex();
+
+    const std::string& path() const;
+    // The open file, for the table's byte-range locks on the index. reindex() replaces the
+    // file, so ask again after it.
+    int fileDescriptor() const;
+
+    std::vector<TagInfo> tags() const;
+    std::optional<std::size_t> findTag(std::string_view name) const; // case-insensitive
+    const TagInfo& tag(std::size_t tagIndex) const;
+
+    // The tag's key for a raw record, or nothing when its FOR expression leaves it out.
+    std::optional<std::string> keyOf(std::size_t tagIndex, std::string_view record) const;
+    // A search key from a value as the user gives it: text in the table's code page for
+    // C tags (shorter text = prefix search), a decimal number ("-12.5") for N tags,
+    // "YYYYMMDD" for D tags.
+    std::string searchKey(std::size_t tagIndex, std::string_view value) const;
+
+    MdxCursor cursor(std::size_t tagIndex) const;
+    // Record number of the first entry found, 0 when none.
+    std::uint32_t seek(std::size_t tagIndex, std::string_view key, SeekMode mode) const;
+
+    // Keep every tag in step with one record. updateRecord() also serves delete and recall
+    // (the deletion flag is part of the record).
+    void insertRecord(std::uint32_t recordNumber, std::string_view record);
+    void removeRecord(std::uint32_t recordNumber, std::string_view record);
+    void updateRecord(std::uint32_t recordNumber, std::string_view oldRecord,
+                      std::string_view newRecord);
+
+    // Rebuilds every tag from the records, written to a new file that replaces this one.
+    void reindex(const RecordSource& records);
+    // Walks every tag and compares it with the records; each problem as one readable line,
+    // empty when the index is sound.
+    std::vector<std::string> check(const RecordSource& records) const;
+
+    // Forgets every cached page (call after taking a lock).
+    void dropCache();
+
+private:
+    explicit MdxIndex(std::unique_ptr<MdxFile> file);
+    std::unique_ptr<MdxFile> file_;
+};
+
+} // namespace dbase
