@@ -1,0 +1,430 @@
+#include "dbase/DbfFile.h"
+
+#include "dbase/DbaseError.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cctype>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace dbase {
+
+namespace {
+
+constexpr std::size_t kFileHeaderSize = 32;
+constexpr char kFieldListEnd = 0x0D;
+constexpr char kEndOfFile = 0x1A;
+constexpr std::uint8_t kCreatedVersion = 0x03;
+constexpr std::size_t kMaxFieldNameLength = 10;
+
+// The two descriptor layouts: dBase III/IV/5 and level 7.
+struct DescriptorLayout {
+    std::size_t firstOffset;
+    std::size_t size;
+    std::size_t nameLength;
+    std::size_t typeOffset;
+    std::size_t lengthOffset;
+    std::size_t decimalsOffset;
+};
+constexpr DescriptorLayout kLevel3Descriptor{32, 32, 11, 11, 16, 17};
+constexpr DescriptorLayout kLevel7Descriptor{68, 48, 32, 32, 33, 34};
+constexpr std::size_t kDriverNameOffset = 32;
+constexpr std::size_t kDriverNameLength = 32;
+
+std::uint16_t readU16(const std::string& bytes, std::size_t offset)
+{
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[offset]) |
+                                      static_cast<unsigned char>(bytes[offset + 1]) << 8);
+}
+
+std::uint32_t readU32(const unsigned char* bytes)
+{
+    return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
+void putU16(std::string& bytes, std::size_t offset, std::uint16_t value)
+{
+    bytes[offset] = static_cast<char>(value & 0xFF);
+    bytes[offset + 1] = static_cast<char>(value >> 8);
+}
+
+std::string hexByte(std::uint8_t b)
+{
+    const char* digits = "0123456789ABCDEF";
+    return std::string("0x") + digits[b >> 4] + digits[b & 0xF];
+}
+
+// Text up to the first NUL of a fixed-size slot.
+std::string cString(const std::string& bytes, std::size_t offset, std::size_t length)
+{
+    const std::string slot = bytes.substr(offset, length);
+    return slot.substr(0, slot.find('\0'));
+}
+
+bool sameName(std::string_view a, std::string_view b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](char x, char y) { return std::toupper(static_cast<unsigned char>(x)) ==
+                                                  std::toupper(static_cast<unsigned char>(y)); });
+}
+
+std::string systemError(const std::string& action)
+{
+    return action + ": " + std::strerror(errno);
+}
+
+void validateNewField(const std::string& file, const Field& f)
+{
+    const auto bad = [&](const std::string& reason) {
+        throw DbaseError(file, "column \"" + f.name + "\": " + reason);
+    };
+    const bool nameOk = !f.name.empty() && f.name.size() <= kMaxFieldNameLength &&
+                        std::isalpha(static_cast<unsigned char>(f.name[0])) &&
+                        std::all_of(f.name.begin(), f.name.end(), [](char c) {
+                            return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+                        });
+    if (!nameOk)
+        bad("a column name is 1 to 10 letters, digits or '_', starting with a letter");
+    switch (f.type) {
+    case 'C':
+        if (f.length < 1 || f.length > 254 || f.decimals != 0)
+            bad("a character column is 1 to 254 long, without decimals");
+        break;
+    case 'N':
+    case 'F':
+        if (f.length < 1 || f.length > 20 || (f.decimals > 0 && f.decimals + 2 > f.length))
+            bad("a numeric column is 1 to 20 long, with room for the point and the decimals");
+        break;
+    case 'D':
+        if (f.length != 8 || f.decimals != 0)
+            bad("a date column is 8 long");
+        break;
+    case 'L':
+        if (f.length != 1 || f.decimals != 0)
+            bad("a logical column is 1 long");
+        break;
+    default:
+        bad(std::string("new tables take only columns of type C, N, F, D or L, not '") + f.type + "'");
+    }
+}
+
+std::string newHeader(std::vector<Field>& fields, bool productionIndex, const CodePage& codePage)
+{
+    const std::size_t headerLength = kFileHeaderSize + kLevel3Descriptor.size * fields.size() + 1;
+    std::string header(headerLength, '\0');
+    std::uint32_t offset = 1;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        Field& f = fields[i];
+        f.offset = offset;
+        offset += f.length;
+        const std::size_t at = kFileHeaderSize + i * kLevel3Descriptor.size;
+        std::string name = f.name;
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        header.replace(at, name.size(), name);
+        header[at + kLevel3Descriptor.typeOffset] = f.type;
+        header[at + kLevel3Descriptor.lengthOffset] = static_cast<char>(f.length);
+        header[at + kLevel3Descriptor.decimalsOffset] = static_cast<char>(f.decimals);
+    }
+    header[0] = static_cast<char>(kCreatedVersion);
+    putU16(header, 8, static_cast<std::uint16_t>(headerLength));
+    putU16(header, 10, static_cast<std::uint16_t>(offset));
+    header[28] = productionIndex ? 1 : 0;
+    header[29] = static_cast<char>(codePage.ldid());
+    header[headerLength - 1] = kFieldListEnd;
+    const Date d = DbfFile::today();
+    header[1] = static_cast<char>(d.year - 1900);
+    header[2] = static_cast<char>(d.month);
+    header[3] = static_cast<char>(d.day);
+    return header;
+}
+
+} // namespace
+
+const Field& RecordLayout::field(std::string_view name) const
+{
+    const auto index = fieldIndex(name);
+    if (!index)
+        throw DbaseError(file, "the table has no column \"" + std::string(name) + "\"");
+    return fields[*index];
+}
+
+std::optional<std::size_t> RecordLayout::fieldIndex(std::string_view name) const
+{
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (sameName(fields[i].name, name))
+            return i;
+    }
+    return std::nullopt;
+}
+
+DbfFile::DbfFile(int fd, std::string path, Access access) : fd_(fd), access_(access)
+{
+    layout_.file = std::move(path);
+}
+
+DbfFile::DbfFile(DbfFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), access_(other.access_), version_(other.version_),
+      headerLength_(other.headerLength_), productionIndex_(other.productionIndex_), ldid_(other.ldid_),
+      driverName_(std::move(other.driverName_)), layout_(std::move(other.layout_))
+{
+}
+
+DbfFile& DbfFile::operator=(DbfFile&& other) noexcept
+{
+    if (this != &other) {
+        DbfFile moved(std::move(other));
+        std::swap(fd_, moved.fd_);
+        access_ = moved.access_;
+        version_ = moved.version_;
+        headerLength_ = moved.headerLength_;
+        productionIndex_ = moved.productionIndex_;
+        ldid_ = moved.ldid_;
+        driverName_ = std::move(moved.driverName_);
+        layout_ = std::move(moved.layout_);
+    }
+    return *this;
+}
+
+DbfFile::~DbfFile()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+DbfFile DbfFile::open(const std::string& path, Access access)
+{
+    const int fd = ::open(path.c_str(), (access == Access::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    if (fd < 0)
+        throw DbaseError(path, systemError("cannot open the table"));
+    DbfFile file(fd, path, access);
+    file.readHeader();
+    return file;
+}
+
+DbfFile DbfFile::create(const std::string& path, std::vector<Field> fields, bool productionIndex,
+                        const CodePage& codePage)
+{
+    if (fields.empty())
+        throw DbaseError(path, "a table needs at least one column");
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        validateNewField(path, fields[i]);
+        for (std::size_t j = 0; j < i; ++j) {
+            if (sameName(fields[i].name, fields[j].name))
+                throw DbaseError(path, "the column \"" + fields[i].name + "\" appears twice");
+        }
+    }
+    const std::string header = newHeader(fields, productionIndex, codePage) + kEndOfFile;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        throw DbaseError(path, systemError("cannot create the table"));
+    DbfFile file(fd, path, Access::ReadWrite);
+    file.writeExact(header.data(), header.size(), 0, "the header");
+    file.readHeader();
+    return file;
+}
+
+void DbfFile::readHeader()
+{
+    const std::uint64_t size = fileSize();
+    if (size < kFileHeaderSize)
+        throw DbaseError(path(), "the file is too short to be a table (" + std::to_string(size) + " bytes)");
+    std::string start(kFileHeaderSize, '\0');
+    readExact(start.data(), start.size(), 0, "the header");
+    version_ = static_cast<std::uint8_t>(start[0]);
+    const int levelBits = version_ & 0x07;
+    if (levelBits != 3 && levelBits != 4)
+        throw DbaseError(path(), "not a dBase table (version byte " + hexByte(version_) + ")");
+    headerLength_ = readU16(start, 8);
+    layout_.recordLength = readU16(start, 10);
+    if (headerLength_ <= kFileHeaderSize || headerLength_ > size)
+        throw DbaseError(path(), "bad header: header length " + std::to_string(headerLength_) +
+                                     " does not fit a file of " + std::to_string(size) + " bytes");
+    productionIndex_ = start[28] == 1;
+    ldid_ = static_cast<std::uint8_t>(start[29]);
+
+    std::string header(headerLength_, '\0');
+    readExact(header.data(), header.size(), 0, "the header");
+    readFieldDescriptors(header);
+    if (level() == 7) {
+        driverName_ = cString(header, kDriverNameOffset, kDriverNameLength);
+        layout_.codePage = driverName_.empty() ? CodePage::fromLdid(ldid_, path())
+                                               : CodePage::fromDriverName(driverName_, path());
+    } else {
+        layout_.codePage = CodePage::fromLdid(ldid_, path());
+    }
+    const std::uint32_t count = recordCount();
+    if (recordsInFile() < count)
+        throw DbaseError(path(), "the file is truncated: the header counts " + std::to_string(count) +
+                                     " records but the file holds only " + std::to_string(recordsInFile()));
+}
+
+void DbfFile::readFieldDescriptors(const std::string& header)
+{
+    const DescriptorLayout& d = level() == 7 ? kLevel7Descriptor : kLevel3Descriptor;
+    std::uint32_t offset = 1;
+    std::size_t at = d.firstOffset;
+    for (;; at += d.size) {
+        if (at < header.size() && header[at] == kFieldListEnd)
+            break;
+        if (at + d.size > header.size())
+            throw DbaseError(path(), "bad header: the column list has no end marker");
+        Field f;
+        f.name = cString(header, at, d.nameLength);
+        f.type = header[at + d.typeOffset];
+        f.length = static_cast<std::uint8_t>(header[at + d.lengthOffset]);
+        f.decimals = static_cast<std::uint8_t>(header[at + d.decimalsOffset]);
+        f.offset = offset;
+        if (f.name.empty() || f.length == 0)
+            throw DbaseError(path(), "bad header: column " + std::to_string(layout_.fields.size() + 1) +
+                                         " has no name or no length");
+        offset += f.length;
+        layout_.fields.push_back(std::move(f));
+    }
+    if (layout_.fields.empty())
+        throw DbaseError(path(), "bad header: the table has no columns");
+    if (offset != layout_.recordLength)
+        throw DbaseError(path(), "the record length " + std::to_string(layout_.recordLength) +
+                                     " in the header does not match the columns (" + std::to_string(offset) + ")");
+}
+
+std::uint32_t DbfFile::recordCount() const
+{
+    unsigned char bytes[4];
+    readExact(bytes, sizeof bytes, 4, "the record count");
+    return readU32(bytes);
+}
+
+Date DbfFile::lastUpdate() const
+{
+    unsigned char bytes[3];
+    readExact(bytes, sizeof bytes, 1, "the header date");
+    return Date{1900 + bytes[0], bytes[1], bytes[2]};
+}
+
+std::uint32_t DbfFile::recordsInFile() const
+{
+    const std::uint64_t size = fileSize();
+    if (size <= headerLength_)
+        return 0;
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>((size - headerLength_) / layout_.recordLength, UINT32_MAX));
+}
+
+std::string DbfFile::readRecord(std::uint32_t recordNumber) const
+{
+    std::string record(layout_.recordLength, '\0');
+    readExact(record.data(), record.size(), recordOffset(recordNumber),
+              ("record " + std::to_string(recordNumber)).c_str());
+    return record;
+}
+
+void DbfFile::writeRecord(std::uint32_t recordNumber, std::string_view record)
+{
+    requireRecordLength(record);
+    writeExact(record.data(), record.size(), recordOffset(recordNumber), "a record");
+}
+
+void DbfFile::writeAppendedRecord(std::uint32_t recordNumber, std::string_view record)
+{
+    requireRecordLength(record);
+    std::string bytes(record);
+    bytes += kEndOfFile;
+    writeExact(bytes.data(), bytes.size(), recordOffset(recordNumber), "a new record");
+}
+
+void DbfFile::writeDeletionFlag(std::uint32_t recordNumber, char flag)
+{
+    writeExact(&flag, 1, recordOffset(recordNumber), "the deletion mark");
+}
+
+void DbfFile::writeRecordCount(std::uint32_t count, const Date& updated)
+{
+    const unsigned char bytes[7] = {
+        static_cast<unsigned char>(updated.year - 1900), static_cast<unsigned char>(updated.month),
+        static_cast<unsigned char>(updated.day), static_cast<unsigned char>(count & 0xFF),
+        static_cast<unsigned char>(count >> 8 & 0xFF), static_cast<unsigned char>(count >> 16 & 0xFF),
+        static_cast<unsigned char>(count >> 24)};
+    writeExact(bytes, sizeof bytes, 1, "the header");
+}
+
+void DbfFile::writeLastUpdate(const Date& updated)
+{
+    const unsigned char bytes[3] = {static_cast<unsigned char>(updated.year - 1900),
+                                    static_cast<unsigned char>(updated.month),
+                                    static_cast<unsigned char>(updated.day)};
+    writeExact(bytes, sizeof bytes, 1, "the header");
+}
+
+Date DbfFile::today()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+std::uint64_t DbfFile::recordOffset(std::uint32_t recordNumber) const
+{
+    if (recordNumber == 0)
+        throw DbaseError(path(), "record numbers start at 1");
+    return headerLength_ + std::uint64_t(recordNumber - 1) * layout_.recordLength;
+}
+
+std::uint64_t DbfFile::fileSize() const
+{
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0)
+        throw DbaseError(path(), systemError("cannot read the file size"));
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
+void DbfFile::readExact(void* buffer, std::size_t length, std::uint64_t offset, const char* what) const
+{
+    std::size_t done = 0;
+    while (done < length) {
+        const ssize_t n = ::pread(fd_, static_cast<char*>(buffer) + done, length - done,
+                                  static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw DbaseError(path(), systemError(std::string("cannot read ") + what));
+        if (n == 0)
+            throw DbaseError(path(), std::string("the file ends inside ") + what);
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+void DbfFile::writeExact(const void* buffer, std::size_t length, std::uint64_t offset, const char* what)
+{
+    requireWritable();
+    std::size_t done = 0;
+    while (done < length) {
+        const ssize_t n = ::pwrite(fd_, static_cast<const char*>(buffer) + done, length - done,
+                                   static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw DbaseError(path(), systemError(std::string("cannot write ") + what));
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+void DbfFile::requireRecordLength(std::string_view record) const
+{
+    if (record.size() != layout_.recordLength)
+        throw DbaseError(path(), "a record of " + std::to_string(record.size()) + " bytes where the table has " +
+                                     std::to_string(layout_.recordLength));
+}
+
+void DbfFile::requireWritable() const
+{
+    if (access_ != Access::ReadWrite)
+        throw DbaseError(path(), "the table is open for reading only");
+}
+
+} // namespace dbase
