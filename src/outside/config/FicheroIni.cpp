@@ -62,7 +62,7 @@ const QByteArray kBomUtf8("\xEF\xBB\xBF");
 bool esUtf8(const QByteArray& bytes)
 {
     QStringDecoder decodificador(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)decodificador.decode(bytes);
+    const QString texto = decodificador(bytes);
     return !decodificador.hasError();
 }
 
