@@ -1,5 +1,12 @@
 #include "outside/text/Rnumcad.h"
 
+#include <QLocale>
+#include <QRegularExpression>
+#include <QStringEncoder>
+
+#include <algorithm>
+#include <cmath>
+
 QString QuitaAcento(const QString& texto)
 {
     QString resultado;
@@ -14,4 +21,201 @@ QString QuitaAcento(const QString& texto)
         resultado += descompuesto.isEmpty() ? c : descompuesto.at(0);
     }
     return resultado;
+}
+
+// ---- Numbers ----
+
+namespace {
+
+bool esDigito(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// "1234567" → "1.234.567"
+QString agrupaMiles(const QString& digitos)
+{
+    QString agrupado;
+    for (qsizetype i = 0; i < digitos.size(); ++i) {
+        if (i > 0 && (digitos.size() - i) % 3 == 0)
+            agrupado += u'.';
+        agrupado += digitos.at(i);
+    }
+    return agrupado;
+}
+
+} // namespace
+
+QString Int_Cad(qint64 valor)
+{
+    return QString::number(valor);
+}
+
+int Cad_Int(const QString& texto, bool* ok)
+{
+    bool convertido = false;
+    const int valor = texto.trimmed().toInt(&convertido);
+    if (ok)
+        *ok = convertido;
+    return convertido ? valor : 0;
+}
+
+double Cad_Float(const QString& texto, bool* ok)
+{
+    QString numero = texto.trimmed();
+    if (numero.contains(u',')) {
+        numero.remove(u'.');
+        numero.replace(u',', u'.');
+    } else if (numero.count(u'.') > 1) {
+        numero.remove(u'.');
+    }
+    // Only plain decimal notation: no exponents, "inf" or "nan" from a typed box.
+    static const QRegularExpression forma(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
+    bool convertido = forma.match(numero).hasMatch();
+    const double valor = convertido ? QLocale::c().toDouble(numero, &convertido) : 0.0;
+    if (ok)
+        *ok = convertido;
+    return convertido ? valor : 0.0;
+}
+
+QString Float_Cad(double valor, int decimales, bool miles)
+{
+    const int precision = decimales < 0 ? QLocale::FloatingPointShortest : decimales;
+    QString texto = QLocale::c().toString(valor, 'f', precision);
+    const bool negativo = texto.startsWith(u'-');
+    if (negativo)
+        texto.remove(0, 1);
+    const qsizetype punto = texto.indexOf(u'.');
+    QString enteros = punto < 0 ? texto : texto.left(punto);
+    const QString fraccion = punto < 0 ? QString() : texto.mid(punto + 1);
+    if (miles)
+        enteros = agrupaMiles(enteros);
+    QString resultado = fraccion.isEmpty() ? enteros : enteros + u',' + fraccion;
+    // A value that rounds to zero is shown without its sign.
+    const bool cero = std::all_of(texto.cbegin(), texto.cend(), [](QChar c) { return c == u'0' || c == u'.'; });
+    return negativo && !cero ? u'-' + resultado : resultado;
+}
+
+// ---- Texts ----
+
+QString UpperCase(const QString& texto)
+{
+    return texto.toUpper();
+}
+
+QString StrLeft(const QString& texto, int n)
+{
+    return n <= 0 ? QString() : texto.left(n);
+}
+
+QString StrRight(const QString& texto, int n)
+{
+    return n <= 0 ? QString() : texto.right(n);
+}
+
+QString DejaSoloNumeros(const QString& texto, bool separadores)
+{
+    QString numeros;
+    for (const QChar c : texto) {
+        if (esDigito(c) || (separadores && (c == u',' || c == u'.')))
+            numeros += c;
+    }
+    return numeros;
+}
+
+QByteArray StrToPAnsiChar(const QString& texto)
+{
+    const char* const codigo = "windows-1252";
+    QStringEncoder ansi(codigo);
+    QByteArray bytes = ansi.encode(texto);
+    if (!ansi.hasError())
+        return bytes;
+    // The encoder marks a missing character with a control byte; redo it one character at a time so
+    // that each of them becomes "?" instead.
+    bytes.clear();
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const qsizetype largo = texto.at(i).isHighSurrogate() && i + 1 < texto.size() ? 2 : 1;
+        QStringEncoder uno(codigo);
+        const QByteArray caracter = uno.encode(texto.mid(i, largo));
+        bytes += uno.hasError() ? QByteArray("?") : caracter;
+        i += largo - 1;
+    }
+    return bytes;
+}
+
+// ---- Dates ----
+
+namespace {
+
+const QDate diaCero(1899, 12, 30);
+constexpr qint64 msPorDia = 86'400'000;
+
+QDateTime ahoraFijado;
+
+} // namespace
+
+TFechaHora AFecha(const QDate& fecha)
+{
+    return fecha.isValid() ? static_cast<TFechaHora>(diaCero.daysTo(fecha)) : 0.0;
+}
+
+TFechaHora AFecha(const QDateTime& momento)
+{
+    if (!momento.isValid())
+        return 0.0;
+    const qint64 dias = diaCero.daysTo(momento.date());
+    const double fraccion = static_cast<double>(momento.time().msecsSinceStartOfDay()) / msPorDia;
+    return dias >= 0 ? dias + fraccion : dias - fraccion;
+}
+
+QDateTime AQDateTime(TFechaHora fecha)
+{
+    if (fecha == 0.0)
+        return {};
+    qint64 dias = static_cast<qint64>(std::trunc(fecha));
+    qint64 ms = std::llround(std::fabs(fecha - static_cast<double>(dias)) * msPorDia);
+    if (ms >= msPorDia) {
+        ++dias;
+        ms = 0;
+    }
+    return QDateTime(diaCero.addDays(dias), QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
+}
+
+QDate AQDate(TFechaHora fecha)
+{
+    return AQDateTime(fecha).date();
+}
+
+TFechaHora EncodeFecha(int ano, int mes, int dia)
+{
+    return AFecha(QDate(ano, mes, dia));
+}
+
+TFechaHora Cad_Date(const QString& texto)
+{
+    // Day first as written in Spain, or the ISO form of XML; whatever follows a blank or "T" is a time.
+    static const QRegularExpression diaMesAno(
+        QStringLiteral("^\\s*(\\d{1,2})[/.-](\\d{1,2})[/.-](\\d{4})(?:[\\sT].*)?$"));
+    static const QRegularExpression anoMesDia(
+        QStringLiteral("^\\s*(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[\\sT].*)?$"));
+    if (const auto m = diaMesAno.match(texto); m.hasMatch())
+        return EncodeFecha(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+    if (const auto m = anoMesDia.match(texto); m.hasMatch())
+        return EncodeFecha(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    return 0.0;
+}
+
+int Ano(TFechaHora fecha)
+{
+    return fecha == 0.0 ? 0 : AQDate(fecha).year();
+}
+
+QDateTime Ahora()
+{
+    return ahoraFijado.isValid() ? ahoraFijado : QDateTime::currentDateTime();
+}
+
+void FijaAhora(const QDateTime& momento)
+{
+    ahoraFijado = momento;
 }
