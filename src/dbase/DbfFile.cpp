@@ -193,8 +193,13 @@ DbfFile& DbfFile::operator=(DbfFile&& other) noexcept
 
 DbfFile::~DbfFile()
 {
+    close();
+}
+
+void DbfFile::close()
+{
     if (fd_ >= 0)
-        ::close(fd_);
+        ::close(std::exchange(fd_, -1));
 }
 
 DbfFile DbfFile::open(const std::string& path, Access access)
@@ -317,10 +322,14 @@ std::uint32_t DbfFile::recordsInFile() const
 
 std::string DbfFile::readRecord(std::uint32_t recordNumber) const
 {
-    std::string record(layout_.recordLength, '\0');
-    readExact(record.data(), record.size(), recordOffset(recordNumber),
-              ("record " + std::to_string(recordNumber)).c_str());
-    return record;
+    return readRecords(recordNumber, 1);
+}
+
+std::string DbfFile::readRecords(std::uint32_t first, std::uint32_t count) const
+{
+    std::string records(std::size_t(count) * layout_.recordLength, '\0');
+    readExact(records.data(), records.size(), recordOffset(first), ("record " + std::to_string(first)).c_str());
+    return records;
 }
 
 void DbfFile::writeRecord(std::uint32_t recordNumber, std::string_view record)

@@ -44,6 +44,7 @@ public:
     DbfFile(const DbfFile&) = delete;
     DbfFile& operator=(const DbfFile&) = delete;
     ~DbfFile();
+    void close();
 
     const std::string& path() const { return layout_.file; }
     int fileDescriptor() const { return fd_; }
@@ -65,6 +66,8 @@ public:
 
     // recordNumber is 1-based; the record must lie inside the file.
     std::string readRecord(std::uint32_t recordNumber) const;
+    // `count` consecutive records in one read, for walks over the whole table.
+    std::string readRecords(std::uint32_t first, std::uint32_t count) const;
     void writeRecord(std::uint32_t recordNumber, std::string_view record);
     // The record after the last one, followed by the end-of-file marker.
     void writeAppendedRecord(std::uint32_t recordNumber, std::string_view record);

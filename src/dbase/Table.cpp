@@ -1,0 +1,407 @@
+#include "dbase/Table.h"
+
+#include "dbase/DbaseError.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <sys/stat.h>
+
+namespace dbase {
+
+namespace {
+
+using Kind = ByteRangeLock::Kind;
+
+// Records read per call when walking the whole table.
+constexpr std::size_t kChunkBytes = 256 * 1024;
+
+// <name>.MDX beside <name>.DBF, in the case of the table's extension.
+std::string indexPathFor(const std::string& tablePath)
+{
+    const auto dot = tablePath.find_last_of('.');
+    const auto slash = tablePath.find_last_of('/');
+    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    const std::string base = hasExtension ? tablePath.substr(0, dot) : tablePath;
+    const bool lower = hasExtension && dot + 1 < tablePath.size() && std::islower(static_cast<unsigned char>(tablePath[dot + 1]));
+    return base + (lower ? ".mdx" : ".MDX");
+}
+
+bool exists(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// The production index of an existing table, found in either case of its extension.
+std::string existingIndexPath(const std::string& tablePath)
+{
+    const std::string usual = indexPathFor(tablePath);
+    const std::string otherCase = usual.substr(0, usual.size() - 3) + (usual.ends_with(".MDX") ? "mdx" : "MDX");
+    if (exists(usual) || !exists(otherCase))
+        return usual;
+    return otherCase;
+}
+
+std::unique_ptr<MdxIndex> openIndex(const std::string& path, const std::vector<Field>& fields, DbfFile::Access access)
+{
+    if (!exists(path))
+        throw DbaseError(path, "the table's production index is missing");
+    return std::make_unique<MdxIndex>(MdxIndex::open(path, fields,
+                                                     access == DbfFile::Access::ReadWrite ? MdxIndex::Access::ReadWrite
+                                                                                          : MdxIndex::Access::ReadOnly));
+}
+
+bool sameFile(int fd, const std::string& path)
+{
+    struct stat open {}, named {};
+    return ::fstat(fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+           open.st_ino == named.st_ino;
+}
+
+std::string trim(std::string_view s)
+{
+    const auto first = s.find_first_not_of(' ');
+    const auto last = s.find_last_not_of(' ');
+    return first == std::string_view::npos ? std::string() : std::string(s.substr(first, last - first + 1));
+}
+
+// A value as the index's search key text for N and D tags: a decimal number or "yyyymmdd".
+std::string plainSearchText(const Value& value)
+{
+    if (const auto* i = std::get_if<std::int64_t>(&value))
+        return std::to_string(*i);
+    if (const auto* d = std::get_if<double>(&value)) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.15g", *d);
+        return buffer;
+    }
+    if (const auto* date = std::get_if<Date>(&value)) {
+        char buffer[16];
+        std::snprintf(buffer, sizeof buffer, "%04d%02d%02d", date->year, date->month, date->day);
+        return buffer;
+    }
+    if (const auto* s = std::get_if<std::string>(&value))
+        return *s;
+    return std::string();
+}
+
+} // namespace
+
+Table::Table(DbfFile dbf, std::unique_ptr<MdxIndex> mdx, Options options)
+    : dbf_(std::move(dbf)), mdx_(std::move(mdx)), layout_(std::make_shared<RecordLayout>(dbf_.layout())),
+      options_(options)
+{
+}
+
+Table::Table(Table&&) noexcept = default;
+Table& Table::operator=(Table&&) noexcept = default;
+Table::~Table() = default;
+
+Table Table::open(const std::string& path, Access access)
+{
+    return open(path, access, Options{});
+}
+
+Table Table::open(const std::string& path, Access access, Options options)
+{
+    DbfFile dbf = DbfFile::open(path, access);
+    std::unique_ptr<MdxIndex> mdx;
+    if (dbf.hasProductionIndex())
+        mdx = openIndex(existingIndexPath(path), dbf.layout().fields, access);
+    return Table(std::move(dbf), std::move(mdx), options);
+}
+
+Table Table::create(const std::string& path, std::vector<Field> fields, const std::vector<TagSpec>& tags,
+                    const CodePage& codePage)
+{
+    DbfFile dbf = DbfFile::create(path, std::move(fields), !tags.empty(), codePage);
+    std::unique_ptr<MdxIndex> mdx;
+    if (!tags.empty())
+        mdx = std::make_unique<MdxIndex>(MdxIndex::create(indexPathFor(path), dbf.layout().fields, tags));
+    return Table(std::move(dbf), std::move(mdx), Options{});
+}
+
+void Table::close()
+{
+    mdx_.reset();
+    dbf_.close();
+}
+
+std::string Table::indexPath() const
+{
+    return mdx_ ? mdx_->path() : std::string();
+}
+
+std::vector<TagInfo> Table::tags() const
+{
+    followReplacedIndex();
+    return mdx_ ? mdx_->tags() : std::vector<TagInfo>{};
+}
+
+Record Table::read(std::uint32_t recordNumber) const
+{
+    if (recordNumber == 0 || recordNumber > dbf_.recordCount())
+        throw DbaseError(path(), "there is no record " + std::to_string(recordNumber) + " (the table has " +
+                                     std::to_string(dbf_.recordCount()) + ")");
+    return Record(layout_, dbf_.readRecord(recordNumber), recordNumber);
+}
+
+void Table::forEach(const std::function<bool(const Record&)>& visit) const
+{
+    bool going = true;
+    forEachRaw([&](std::uint32_t number, std::string_view bytes) {
+        if (going)
+            going = visit(Record(layout_, std::string(bytes), number));
+    });
+}
+
+void Table::forEachRaw(const RecordVisitor& visit) const
+{
+    const std::uint32_t count = dbf_.recordCount();
+    const std::uint32_t perChunk = std::max<std::uint32_t>(1, kChunkBytes / layout_->recordLength);
+    for (std::uint32_t first = 1; first <= count; first += perChunk) {
+        const std::uint32_t n = std::min(perChunk, count - first + 1);
+        const std::string chunk = dbf_.readRecords(first, n);
+        for (std::uint32_t i = 0; i < n; ++i)
+            visit(first + i, std::string_view(chunk).substr(std::size_t(i) * layout_->recordLength, layout_->recordLength));
+    }
+}
+
+// ---- locks and the index file ----
+
+void Table::followReplacedIndex() const
+{
+    if (!mdx_ || sameFile(mdx_->fileDescriptor(), mdx_->path()))
+        return;
+    const std::string mdxPath = mdx_->path();
+    mdx_ = openIndex(mdxPath, layout_->fields, dbf_.writable() ? Access::ReadWrite : Access::ReadOnly);
+}
+
+ByteRangeLock Table::lockIndex() const
+{
+    if (!mdx_)
+        return {};
+    for (;;) {
+        ByteRangeLock lock = ByteRangeLock::acquire(mdx_->fileDescriptor(), LockScheme::index(), Kind::Exclusive,
+                                                    timeout(), mdx_->path(), "the index");
+        if (sameFile(mdx_->fileDescriptor(), mdx_->path())) {
+            mdx_->dropCache();
+            return lock;
+        }
+        lock.release();
+        followReplacedIndex();
+    }
+}
+
+// ---- writes ----
+
+std::uint32_t Table::append(const Record& record)
+{
+    Record copy = record;
+    return appendLocked(copy, [](Record&) {});
+}
+
+std::uint32_t Table::appendWithCounter(Record& record, std::string_view counterField, std::string_view tag)
+{
+    layout_->field(counterField);
+    const std::size_t t = tagIndex(tag);
+    return appendLocked(record, [&](Record& r) { r.setInteger(counterField, highestCounter(t, counterField) + 1); });
+}
+
+std::uint32_t Table::appendLocked(Record& record, const std::function<void(Record&)>& beforeWrite)
+{
+    if (record.bytes().size() != layout_->recordLength)
+        throw DbaseError(path(), "the record does not belong to this table");
+    const int fd = dbf_.fileDescriptor();
+    ByteRangeLock appendLock =
+        ByteRangeLock::acquire(fd, LockScheme::append(), Kind::Exclusive, timeout(), path(), "adding records");
+    const std::uint32_t number = dbf_.recordCount() + 1;
+    ByteRangeLock recordLock = ByteRangeLock::acquireRecord(fd, number, timeout(), path());
+    ByteRangeLock indexLock = lockIndex();
+    beforeWrite(record);
+    // A writer that died after writing its record but before counting it may have left keys for
+    // this record number: take them out before the slot is reused.
+    if (mdx_ && dbf_.recordsInFile() >= number)
+        mdx_->removeRecord(number, dbf_.readRecord(number));
+    dbf_.writeAppendedRecord(number, record.bytes());
+    if (mdx_)
+        mdx_->insertRecord(number, record.bytes());
+    dbf_.writeRecordCount(number, DbfFile::today());
+    record = Record(layout_, record.bytes(), number);
+    return number;
+}
+
+std::int64_t Table::highestCounter(std::size_t tag, std::string_view counterField) const
+{
+    MdxCursor c = mdx_->cursor(tag);
+    const bool found = mdx_->tag(tag).descending ? c.first() : c.last();
+    if (!found)
+        return 0;
+    // The entry may name a record a crashed writer left past the count; its bytes are still there.
+    const std::uint32_t number = c.recordNumber();
+    if (number == 0 || number > dbf_.recordsInFile())
+        throw DbaseError(mdx_->path(), "the index points past the end of the table; rebuild it (reindex)");
+    return Record(layout_, dbf_.readRecord(number), number).integer(counterField).value_or(0);
+}
+
+void Table::update(const Record& record)
+{
+    if (record.bytes().size() != layout_->recordLength || record.recordNumber() == 0)
+        throw DbaseError(path(), "only a record read from this table can be written back");
+    rewrite(record.recordNumber(), [&](const std::string&) { return record.bytes(); });
+}
+
+void Table::markDeleted(std::uint32_t recordNumber)
+{
+    rewrite(recordNumber, [](std::string old) { old[0] = DbfFile::kDeleted; return old; });
+}
+
+void Table::recall(std::uint32_t recordNumber)
+{
+    rewrite(recordNumber, [](std::string old) { old[0] = DbfFile::kLive; return old; });
+}
+
+void Table::rewrite(std::uint32_t recordNumber, const std::function<std::string(const std::string&)>& change)
+{
+    read(recordNumber); // refuses a number outside the table
+    ByteRangeLock recordLock = ByteRangeLock::acquireRecord(dbf_.fileDescriptor(), recordNumber, timeout(), path());
+    ByteRangeLock indexLock = lockIndex();
+    const std::string old = dbf_.readRecord(recordNumber);
+    const std::string changed = change(old);
+    dbf_.writeRecord(recordNumber, changed);
+    if (mdx_)
+        mdx_->updateRecord(recordNumber, old, changed);
+    dbf_.writeLastUpdate(DbfFile::today());
+}
+
+// ---- index reads ----
+
+void Table::requireIndex() const
+{
+    if (!mdx_)
+        throw DbaseError(path(), "the table has no index");
+}
+
+std::size_t Table::tagIndex(std::string_view tag) const
+{
+    requireIndex();
+    const auto found = mdx_->findTag(tag);
+    if (!found)
+        throw DbaseError(mdx_->path(), "the index has no tag \"" + std::string(tag) + "\"");
+    return *found;
+}
+
+// The columns a character key is made of, when its expression is just column names joined by '+'.
+std::optional<std::vector<const Field*>> Table::keyFields(std::size_t tag) const
+{
+    std::vector<const Field*> fields;
+    const std::string& expression = mdx_->tag(tag).expression;
+    for (std::size_t start = 0; start <= expression.size();) {
+        const auto plus = std::min(expression.find('+', start), expression.size());
+        const auto index = layout_->fieldIndex(trim(std::string_view(expression).substr(start, plus - start)));
+        if (!index)
+            return std::nullopt;
+        fields.push_back(&layout_->fields[*index]);
+        start = plus + 1;
+    }
+    return fields;
+}
+
+std::string Table::searchKey(std::size_t tag, const std::vector<Value>& values, SeekMode mode) const
+{
+    const TagInfo& info = mdx_->tag(tag);
+    if (values.empty())
+        throw DbaseError(mdx_->path(), "a search on tag " + info.name + " needs a value");
+    if (info.keyType != 'C') {
+        if (values.size() != 1)
+            throw DbaseError(mdx_->path(), "tag " + info.name + " takes one search value");
+        return mdx_->searchKey(tag, plainSearchText(values[0]));
+    }
+    const auto fields = keyFields(tag);
+    if (values.size() > (fields ? fields->size() : 1))
+        throw DbaseError(mdx_->path(), "too many search values for tag " + info.name);
+    // Each searched column is matched whole, padded as the record holds it, except a text in the
+    // last one of a soft search, which is a prefix.
+    const Record scratch(layout_);
+    std::string key;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const auto* text = std::get_if<std::string>(&values[i]);
+        const bool prefix = mode == SeekMode::Soft && i + 1 == values.size() && text;
+        if (fields && !prefix)
+            key += scratch.encode(*(*fields)[i], values[i]);
+        else
+            key += layout_->codePage.fromUtf8(text ? *text : plainSearchText(values[i]), path());
+    }
+    if (!fields && mode == SeekMode::Exact && key.size() < info.keyLength)
+        key.append(info.keyLength - key.size(), ' ');
+    return mdx_->searchKey(tag, key);
+}
+
+std::optional<Record> Table::seek(std::string_view tag, const std::vector<Value>& values, SeekMode mode) const
+{
+    followReplacedIndex();
+    const std::size_t t = tagIndex(tag);
+    mdx_->dropCache();
+    const std::uint32_t number = mdx_->seek(t, searchKey(t, values, mode), mode);
+    if (number == 0)
+        return std::nullopt;
+    return read(number);
+}
+
+TagCursor Table::cursor(std::string_view tag) const
+{
+    followReplacedIndex();
+    const std::size_t t = tagIndex(tag);
+    mdx_->dropCache();
+    return TagCursor(*this, t, mdx_->cursor(t));
+}
+
+bool TagCursor::first() { return cursor_.first(); }
+bool TagCursor::last() { return cursor_.last(); }
+bool TagCursor::next() { return cursor_.next(); }
+bool TagCursor::previous() { return cursor_.previous(); }
+
+bool TagCursor::seek(const std::vector<Value>& values, SeekMode mode)
+{
+    return cursor_.seek(table_->searchKey(tag_, values, mode), mode);
+}
+
+Record TagCursor::record() const
+{
+    if (!valid())
+        throw DbaseError(table_->path(), "the cursor stands on no record");
+    return table_->read(recordNumber());
+}
+
+// ---- upkeep ----
+
+void Table::reindex()
+{
+    requireIndex();
+    ByteRangeLock tableLock = ByteRangeLock::acquire(dbf_.fileDescriptor(), LockScheme::table(), Kind::Exclusive,
+                                                     timeout(), path(), "the table");
+    ByteRangeLock indexLock = lockIndex();
+    mdx_->reindex([this](const RecordVisitor& visit) { forEachRaw(visit); });
+}
+
+std::vector<std::string> Table::check() const
+{
+    // A shared hold on the whole table keeps writers out while we compare, and lets other checks run.
+    ByteRangeLock tableLock = ByteRangeLock::acquire(dbf_.fileDescriptor(), LockScheme::table(), Kind::Shared,
+                                                     timeout(), path(), "the table");
+    followReplacedIndex();
+    std::vector<std::string> problems;
+    forEachRaw([&](std::uint32_t number, std::string_view bytes) {
+        if (bytes[0] != DbfFile::kLive && bytes[0] != DbfFile::kDeleted)
+            problems.push_back("record " + std::to_string(number) + " has a bad deletion mark");
+    });
+    if (mdx_) {
+        mdx_->dropCache();
+        const auto indexProblems = mdx_->check([this](const RecordVisitor& visit) { forEachRaw(visit); });
+        problems.insert(problems.end(), indexProblems.begin(), indexProblems.end());
+    }
+    return problems;
+}
+
+} // namespace dbase
