@@ -19,7 +19,6 @@
 
 namespace dbase {
 
-class MdxFile;
 
 // What a new tag should be.
 struct TagSpec {
@@ -133,8 +132,9 @@ public:
     void dropCache();
 
 private:
-    explicit MdxIndex(std::unique_ptr<MdxFile> file);
-    std::unique_ptr<MdxFile> file_;
+    struct State;
+    explicit MdxIndex(std::unique_ptr<State> state);
+    std::unique_ptr<State> state_;
 };
 
 } // namespace dbase

@@ -1,0 +1,464 @@
+#include "dbase/BTree.h"
+
+#include "dbase/DbaseError.h"
+#include "dbase/NumericKey.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <unordered_set>
+
+namespace dbase {
+namespace {
+
+constexpr std::size_t kMaxDepth = 32; // far beyond any real index; deeper means a loop
+constexpr std::size_t kMaxCharKey = 100;
+constexpr std::size_t kExpressionOffset = 24;
+constexpr std::size_t kForFlagOffset = 245;
+constexpr std::size_t kHasKeysOffset = 246;
+constexpr std::size_t kForOffset = 762;
+constexpr std::size_t kExpressionBytes = 220;
+constexpr std::uint8_t kFormatBase = 0x10, kFormatUnique = 0x40, kFormatDescending = 0x08;
+
+std::string cString(const std::uint8_t* p, std::size_t max) {
+    const auto* end = static_cast<const std::uint8_t*>(std::memchr(p, 0, max));
+    return std::string(reinterpret_cast<const char*>(p), end ? std::size_t(end - p) : max);
+}
+
+// Splits `count` items into the fewest runs of at most `capacity`, of nearly equal sizes.
+template <typename Run>
+void evenRuns(std::size_t count, std::size_t capacity, Run run) {
+    const std::size_t runs = std::max<std::size_t>(1, (count + capacity - 1) / capacity);
+    std::size_t start = 0;
+    for (std::size_t r = 0; r < runs; ++r) {
+        const std::size_t size = count / runs + (r < count % runs ? 1 : 0);
+        run(start, size);
+        start += size;
+    }
+}
+
+} // namespace
+
+bool BTreePath::valid() const {
+    return !frames.empty() && frames.back().node.leaf && frames.back().index >= 0 &&
+           frames.back().index < long(frames.back().node.keys.size());
+}
+
+struct BTree::Bounds {
+    std::string lowest, highest;
+};
+
+struct WalkState {
+    std::unordered_set<std::uint32_t> seen;
+    std::size_t leafDepth = 0;
+    std::optional<std::string> previous;
+};
+
+BTree::BTree(MdxFile& file, std::uint32_t tagNumber, const std::vector<Field>& fields)
+    : file_(file), tagNumber_(tagNumber) {
+    reload(fields);
+}
+
+void BTree::fail(const std::string& reason) const { file_.fail("tag " + info_.name + ": " + reason); }
+
+void BTree::reload(const std::vector<Field>& fields) {
+    const std::uint8_t* entry = &file_.header()[kTagTableOffset + kTagEntryBytes * tagNumber_];
+    info_ = TagInfo{};
+    info_.name = cString(entry + 4, 11);
+    headerPage_ = readU32(entry);
+    header_ = file_.readBlock(headerPage_);
+    info_.keyType = char(header_[9]);
+    info_.keyLength = readU16(&header_[12]);
+    info_.unique = (header_[8] & kFormatUnique) || header_[23];
+    info_.descending = header_[8] & kFormatDescending;
+    info_.expression = cString(&header_[kExpressionOffset], kExpressionBytes);
+    if (header_[kForFlagOffset]) info_.forExpression = cString(&header_[kForOffset], kExpressionBytes);
+
+    const std::size_t expected = info_.keyType == 'N' ? numeric_key::kLength : info_.keyType == 'D' ? date_key::kLength : 0;
+    if (std::string_view("CND").find(info_.keyType) == std::string_view::npos)
+        fail("unknown key type " + std::to_string(header_[9]));
+    if ((expected && info_.keyLength != expected) || info_.keyLength == 0 || info_.keyLength > kMaxCharKey)
+        fail("bad key length " + std::to_string(info_.keyLength));
+    if (itemBytes() < info_.keyLength + 4u || maxKeys() < 2 || 12 + maxKeys() * itemBytes() > file_.blockBytes())
+        fail("bad node layout in the tag header");
+
+    key_.emplace(info_.expression, fields, file_.path());
+    if (key_->type() != info_.keyType)
+        fail("the expression \"" + info_.expression + "\" does not give " + std::string(1, info_.keyType) + " keys");
+    filter_.reset();
+    if (!info_.forExpression.empty()) {
+        filter_.emplace(info_.forExpression, fields, file_.path());
+        if (filter_->type() != 'L') fail("the FOR expression \"" + info_.forExpression + "\" is not a condition");
+    }
+}
+
+Block BTree::newHeader(const TagSpec& spec, const KeyExpression& key, std::uint32_t blockBytes) {
+    Block h(blockBytes, 0);
+    const std::uint16_t keyLength = std::uint16_t(std::min<std::size_t>(key.width(), 0xFFFF));
+    const std::uint16_t item = std::uint16_t((keyLength + 4 + 3) / 4 * 4);
+    writeU32(&h[4], blockBytes / kPageBytes);
+    h[8] = kFormatBase | (spec.unique ? kFormatUnique : 0) | (spec.descending ? kFormatDescending : 0);
+    h[9] = std::uint8_t(key.type());
+    writeU16(&h[12], keyLength);
+    writeU16(&h[14], std::uint16_t((blockBytes - 12) / item));
+    writeU16(&h[18], item);
+    h[23] = spec.unique ? kFormatUnique : 0;
+    std::memcpy(&h[kExpressionOffset], spec.expression.data(), spec.expression.size());
+    h[kForFlagOffset] = spec.forExpression.empty() ? 0 : 1;
+    std::memcpy(&h[kForOffset], spec.forExpression.data(), spec.forExpression.size());
+    return h;
+}
+
+std::uint32_t BTree::root() const { return readU32(&header_[0]); }
+std::uint32_t BTree::itemBytes() const { return readU16(&header_[18]); }
+std::uint32_t BTree::maxKeys() const { return readU16(&header_[14]); }
+
+std::optional<std::string> BTree::keyOf(std::string_view record) const {
+    if (filter_ && !filter_->test(record)) return std::nullopt;
+    return key_->key(record, info_.keyLength);
+}
+
+std::string BTree::searchKey(std::string_view value) const {
+    switch (info_.keyType) {
+    case 'N': {
+        auto key = numeric_key::fromDecimal(value);
+        if (!key) fail("the number " + std::string(value) + " is too large for a key");
+        return *key;
+    }
+    case 'D': return date_key::fromDtos(value);
+    default: return std::string(value.substr(0, info_.keyLength));
+    }
+}
+
+int BTree::compare(std::string_view stored, std::string_view search) const {
+    int order = 0;
+    switch (info_.keyType) {
+    case 'N': order = numeric_key::compare(stored, search); break;
+    case 'D': order = date_key::compare(stored, search); break;
+    default: {
+        const std::size_t n = std::min(stored.size(), search.size());
+        order = std::memcmp(stored.data(), search.data(), n);
+        if (order == 0 && search.size() > stored.size()) order = -1;
+    }
+    }
+    order = order < 0 ? -1 : (order > 0 ? 1 : 0);
+    return info_.descending ? -order : order;
+}
+
+std::string BTree::describeKey(std::string_view key) const {
+    switch (info_.keyType) {
+    case 'N': return numeric_key::toDecimal(key);
+    case 'D': {
+        double day = 0;
+        std::memcpy(&day, key.data(), std::min(key.size(), sizeof day));
+        char text[64];
+        std::snprintf(text, sizeof text, "day %.0f", day);
+        return text;
+    }
+    default: {
+        std::string text(key.substr(0, key.find_last_not_of(' ') + 1));
+        for (char& c : text)
+            if (static_cast<unsigned char>(c) < 0x20) c = '?';
+        return "\"" + text + "\"";
+    }
+    }
+}
+
+BTreeNode BTree::readNode(std::uint32_t page) const {
+    const Block b = file_.readBlock(page);
+    const std::uint32_t n = readU32(&b[0]);
+    if (n > maxKeys())
+        fail("node at page " + std::to_string(page) + " claims " + std::to_string(n) + " keys, at most " +
+             std::to_string(maxKeys()) + " fit");
+    BTreeNode node;
+    node.page = page;
+    node.reserved = readU32(&b[4]);
+    const std::uint32_t item = itemBytes();
+    for (std::uint32_t i = 0; i < n; ++i) {
+        node.pointers.push_back(readU32(&b[8 + i * item]));
+        node.keys.emplace_back(reinterpret_cast<const char*>(&b[12 + i * item]), info_.keyLength);
+    }
+    const std::uint32_t last = readU32(&b[8 + n * item]);
+    node.leaf = last == 0;
+    if (!node.leaf) node.pointers.push_back(last);
+    if (std::find(node.pointers.begin(), node.pointers.end(), 0u) != node.pointers.end())
+        fail("node at page " + std::to_string(page) + " holds a null pointer");
+    return node;
+}
+
+Block BTree::encode(const BTreeNode& node, std::uint32_t blockBytes) const {
+    Block b(blockBytes, 0);
+    const std::uint32_t item = itemBytes();
+    writeU32(&b[0], std::uint32_t(node.keys.size()));
+    writeU32(&b[4], node.reserved);
+    for (std::size_t i = 0; i < node.pointers.size(); ++i) writeU32(&b[8 + i * item], node.pointers[i]);
+    for (std::size_t i = 0; i < node.keys.size(); ++i)
+        std::memcpy(&b[12 + i * item], node.keys[i].data(), std::min<std::size_t>(node.keys[i].size(), info_.keyLength));
+    return b;
+}
+
+void BTree::push(BTreePath& path, std::uint32_t page, bool fromLeft) const {
+    while (true) {
+        if (path.frames.size() >= kMaxDepth) fail("the tree is deeper than " + std::to_string(kMaxDepth) + " levels (it loops)");
+        BTreeNode node = readNode(page);
+        const long n = long(node.keys.size());
+        const long index = fromLeft ? 0 : (node.leaf ? n - 1 : n);
+        const bool leaf = node.leaf;
+        if (!leaf) page = node.pointers[std::size_t(index)];
+        path.frames.push_back({std::move(node), index});
+        if (leaf) return;
+    }
+}
+
+// Moves from a position just past (or before) a leaf's entries to the nearest entry in that
+// direction, skipping empty leaves; an empty path means the end was reached.
+void BTree::settle(BTreePath& path, bool forward) const {
+    while (!path.frames.empty() && !path.valid()) {
+        path.frames.pop_back();
+        while (!path.frames.empty()) {
+            auto& parent = path.frames.back();
+            parent.index += forward ? 1 : -1;
+            if (parent.index >= 0 && parent.index <= long(parent.node.keys.size())) break;
+            path.frames.pop_back();
+        }
+        if (path.frames.empty()) return;
+        const auto& parent = path.frames.back();
+        push(path, parent.node.pointers[std::size_t(parent.index)], forward);
+    }
+}
+
+void BTree::seekFirst(BTreePath& path) const {
+    path.frames.clear();
+    push(path, root(), true);
+    settle(path, true);
+}
+
+void BTree::seekLast(BTreePath& path) const {
+    path.frames.clear();
+    push(path, root(), false);
+    settle(path, false);
+}
+
+void BTree::descend(BTreePath& path, std::string_view search, bool strictlyAfter) const {
+    path.frames.clear();
+    std::uint32_t page = root();
+    while (true) {
+        if (path.frames.size() >= kMaxDepth) fail("the tree is deeper than " + std::to_string(kMaxDepth) + " levels (it loops)");
+        BTreeNode node = readNode(page);
+        const auto it = std::find_if(node.keys.begin(), node.keys.end(), [&](const std::string& k) {
+            const int order = compare(k, search);
+            return strictlyAfter ? order > 0 : order >= 0;
+        });
+        const long index = long(it - node.keys.begin());
+        const bool leaf = node.leaf;
+        if (!leaf) page = node.pointers[std::size_t(index)];
+        path.frames.push_back({std::move(node), index});
+        if (leaf) return;
+    }
+}
+
+void BTree::lowerBound(BTreePath& path, std::string_view search) const {
+    descend(path, search, false);
+    settle(path, true);
+}
+
+void BTree::next(BTreePath& path) const {
+    if (!path.valid()) return;
+    ++path.frames.back().index;
+    settle(path, true);
+}
+
+void BTree::previous(BTreePath& path) const {
+    if (!path.valid()) return;
+    --path.frames.back().index;
+    settle(path, false);
+}
+
+bool BTree::find(BTreePath& path, std::string_view key, std::uint32_t recordNumber) const {
+    for (lowerBound(path, key); path.valid(); next(path)) {
+        const auto& leaf = path.frames.back();
+        if (compare(leaf.node.keys[std::size_t(leaf.index)], key) != 0) return false;
+        if (leaf.node.pointers[std::size_t(leaf.index)] == recordNumber) return true;
+    }
+    return false;
+}
+
+void BTree::insert(std::string_view key, std::uint32_t recordNumber) {
+    BTreePath path;
+    if (info_.unique) {
+        lowerBound(path, key);
+        if (path.valid() && compare(path.frames.back().node.keys[std::size_t(path.frames.back().index)], key) == 0) return;
+    }
+    descend(path, key, true);
+    auto& leaf = path.frames.back();
+    leaf.node.keys.insert(leaf.node.keys.begin() + leaf.index, std::string(key));
+    leaf.node.pointers.insert(leaf.node.pointers.begin() + leaf.index, recordNumber);
+    if (leaf.node.keys.size() <= maxKeys())
+        file_.writeBlock(leaf.node.page, encode(leaf.node, file_.blockBytes()));
+    else
+        splitUpwards(path, path.frames.size() - 1);
+    saveHeader(true);
+}
+
+// Splits the overfull node at `level` into two new blocks and hooks them into the parent
+// (splitting it in turn when full). The old block is left unused, so a reader that holds
+// the old parent still sees a whole tree.
+void BTree::splitUpwards(BTreePath& path, std::size_t level) {
+    BTreeNode current = path.frames[level].node;
+    while (true) {
+        BTreeNode left, right;
+        left.leaf = right.leaf = current.leaf;
+        const std::size_t n = current.keys.size();
+        const std::size_t half = n / 2;
+        std::string separator;
+        if (current.leaf) {
+            left.keys.assign(current.keys.begin(), current.keys.begin() + long(half));
+            left.pointers.assign(current.pointers.begin(), current.pointers.begin() + long(half));
+            right.keys.assign(current.keys.begin() + long(half), current.keys.end());
+            right.pointers.assign(current.pointers.begin() + long(half), current.pointers.end());
+            separator = left.keys.back();
+        } else {
+            left.keys.assign(current.keys.begin(), current.keys.begin() + long(half));
+            left.pointers.assign(current.pointers.begin(), current.pointers.begin() + long(half) + 1);
+            separator = current.keys[half];
+            right.keys.assign(current.keys.begin() + long(half) + 1, current.keys.end());
+            right.pointers.assign(current.pointers.begin() + long(half) + 1, current.pointers.end());
+        }
+        const std::uint32_t leftPage = file_.appendBlock(encode(left, file_.blockBytes()));
+        const std::uint32_t rightPage = file_.appendBlock(encode(right, file_.blockBytes()));
+        if (level == 0) {
+            BTreeNode root;
+            root.leaf = false;
+            root.keys = {separator};
+            root.pointers = {leftPage, rightPage};
+            writeU32(&header_[0], file_.appendBlock(encode(root, file_.blockBytes())));
+            return;
+        }
+        --level;
+        auto& parent = path.frames[level];
+        const auto i = std::size_t(parent.index);
+        parent.node.pointers[i] = leftPage;
+        parent.node.pointers.insert(parent.node.pointers.begin() + long(i) + 1, rightPage);
+        parent.node.keys.insert(parent.node.keys.begin() + long(i), separator);
+        if (parent.node.keys.size() <= maxKeys()) {
+            file_.writeBlock(parent.node.page, encode(parent.node, file_.blockBytes()));
+            return;
+        }
+        current = parent.node;
+    }
+}
+
+void BTree::remove(std::string_view key, std::uint32_t recordNumber) {
+    BTreePath path;
+    if (!find(path, key, recordNumber)) return;
+    auto& leaf = path.frames.back();
+    leaf.node.keys.erase(leaf.node.keys.begin() + leaf.index);
+    leaf.node.pointers.erase(leaf.node.pointers.begin() + leaf.index);
+    if (!leaf.node.keys.empty() || path.frames.size() == 1)
+        file_.writeBlock(leaf.node.page, encode(leaf.node, file_.blockBytes()));
+    else
+        removeEmpty(path, path.frames.size() - 1);
+    const BTreeNode top = readNode(root());
+    saveHeader(!(top.leaf && top.keys.empty()));
+}
+
+// Drops the empty node at `level` from its parent, and an emptied parent from its own; an
+// emptied root becomes an empty leaf.
+void BTree::removeEmpty(BTreePath& path, std::size_t level) {
+    while (level > 0) {
+        --level;
+        auto& parent = path.frames[level].node;
+        const auto i = std::size_t(path.frames[level].index);
+        parent.pointers.erase(parent.pointers.begin() + long(i));
+        if (!parent.keys.empty()) parent.keys.erase(parent.keys.begin() + long(std::min(i, parent.keys.size() - 1)));
+        if (parent.pointers.empty() && level == 0) parent.leaf = true;
+        if (!parent.pointers.empty() || level == 0) {
+            file_.writeBlock(parent.page, encode(parent, file_.blockBytes()));
+            return;
+        }
+    }
+}
+
+void BTree::saveHeader(bool hasKeys) {
+    ++header_[20]; // change counter: tells other readers the tag moved on
+    header_[kHasKeysOffset] = hasKeys ? 1 : 0;
+    file_.writeBlock(headerPage_, header_);
+    file_.writeHeader();
+}
+
+std::optional<BTree::Bounds> BTree::walkNode(std::uint32_t page, std::size_t depth, WalkState& state,
+                                             const EntryVisitor& visit) const {
+    const std::string where = " at page " + std::to_string(page);
+    if (depth >= kMaxDepth) fail("the tree is deeper than " + std::to_string(kMaxDepth) + " levels (it loops)");
+    if (!state.seen.insert(page).second) fail("page " + std::to_string(page) + " is reached twice (the tree loops)");
+    const BTreeNode node = readNode(page);
+    if (node.leaf) {
+        if (state.leafDepth == 0) state.leafDepth = depth;
+        if (state.leafDepth != depth) fail("leaves at different depths" + where);
+        for (std::size_t i = 0; i < node.keys.size(); ++i) {
+            if (state.previous) {
+                const int order = compare(*state.previous, node.keys[i]);
+                if (order > 0) fail("keys out of order" + where);
+                if (order == 0 && info_.unique) fail("key " + describeKey(node.keys[i]) + " repeated in a unique tag" + where);
+            }
+            visit(node.keys[i], node.pointers[i]);
+            state.previous = node.keys[i];
+        }
+        if (node.keys.empty()) return std::nullopt;
+        return Bounds{node.keys.front(), node.keys.back()};
+    }
+    std::optional<Bounds> bounds;
+    for (std::size_t c = 0; c < node.pointers.size(); ++c) {
+        const auto child = walkNode(node.pointers[c], depth + 1, state, visit);
+        if (!child) continue;
+        if (c < node.keys.size() && compare(child->highest, node.keys[c]) > 0)
+            fail("separator " + describeKey(node.keys[c]) + " is below a key of its child" + where);
+        if (c > 0 && compare(node.keys[c - 1], child->lowest) > 0)
+            fail("separator " + describeKey(node.keys[c - 1]) + " is above a key of the next child" + where);
+        if (!bounds) bounds = Bounds{child->lowest, {}};
+        bounds->highest = child->highest;
+    }
+    return bounds;
+}
+
+void BTree::walk(const EntryVisitor& visit) const {
+    WalkState state;
+    walkNode(root(), 1, state, visit);
+}
+
+void BTree::writeInto(MdxFile& out, std::uint32_t tagNumber, const SortedEntries& entries) const {
+    Block header = header_;
+    const std::uint32_t headerPage = out.appendBlock(header);
+    struct Child {
+        std::uint32_t page;
+        std::string highest;
+    };
+    std::vector<Child> level;
+    evenRuns(entries.count, maxKeys(), [&](std::size_t start, std::size_t size) {
+        BTreeNode leaf;
+        for (std::size_t i = start; i < start + size; ++i) {
+            leaf.keys.emplace_back(entries.key(i));
+            leaf.pointers.push_back(entries.recordNumber(i));
+        }
+        level.push_back({out.appendBlock(encode(leaf, out.blockBytes())), leaf.keys.empty() ? std::string() : leaf.keys.back()});
+    });
+    while (level.size() > 1) {
+        std::vector<Child> above;
+        evenRuns(level.size(), maxKeys() + 1, [&](std::size_t start, std::size_t size) {
+            BTreeNode node;
+            node.leaf = false;
+            for (std::size_t i = start; i < start + size; ++i) {
+                node.pointers.push_back(level[i].page);
+                if (i + 1 < start + size) node.keys.push_back(level[i].highest);
+            }
+            above.push_back({out.appendBlock(encode(node, out.blockBytes())), level[start + size - 1].highest});
+        });
+        level = std::move(above);
+    }
+    writeU32(&header[0], level.front().page);
+    header[kHasKeysOffset] = entries.count > 0 ? 1 : 0;
+    out.writeBlock(headerPage, header);
+    out.setTagHeaderPage(tagNumber, headerPage);
+}
+
+} // namespace dbase

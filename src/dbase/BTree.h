@@ -1,0 +1,98 @@
+#pragma once
+// One tag of a production index: its header block and its B-tree of keys. Leaves hold record
+// numbers; interior key i is the highest key of child i, the last child has no key.
+#include "dbase/KeyExpression.h"
+#include "dbase/MdxFile.h"
+
+#include <functional>
+#include <optional>
+
+namespace dbase {
+
+struct BTreeNode {
+    std::uint32_t page = 0;
+    bool leaf = true;
+    std::vector<std::string> keys;
+    std::vector<std::uint32_t> pointers; // leaf: record numbers; interior: one more child than keys
+    std::uint32_t reserved = 0;          // bytes 4-7, kept as found
+};
+
+// A position: the nodes from the root down, with the entry taken in each.
+struct BTreePath {
+    struct Frame {
+        BTreeNode node;
+        long index = 0;
+    };
+    std::vector<Frame> frames;
+    bool valid() const;
+};
+
+class BTree {
+public:
+    // Reads the tag's entry in the tag table and its header block.
+    BTree(MdxFile& file, std::uint32_t tagNumber, const std::vector<Field>& fields);
+    // Reads them again (another process may have changed the file).
+    void reload(const std::vector<Field>& fields);
+    // The header block of a new, empty tag; the root page is set by the caller.
+    static Block newHeader(const TagSpec& spec, const KeyExpression& key, std::uint32_t blockBytes);
+
+    const TagInfo& info() const { return info_; }
+    std::optional<std::string> keyOf(std::string_view record) const;
+    std::string searchKey(std::string_view value) const;
+
+    // The one ordering of this tag's keys (tag direction included). A text `search` key
+    // shorter than the key length is compared with the same number of leading bytes.
+    int compare(std::string_view stored, std::string_view search) const;
+
+    void seekFirst(BTreePath& path) const;
+    void seekLast(BTreePath& path) const;
+    void lowerBound(BTreePath& path, std::string_view search) const;
+    void next(BTreePath& path) const;
+    void previous(BTreePath& path) const;
+    bool find(BTreePath& path, std::string_view key, std::uint32_t recordNumber) const;
+
+    void insert(std::string_view key, std::uint32_t recordNumber);
+    void remove(std::string_view key, std::uint32_t recordNumber);
+
+    // Visits every entry in order, checking the tree's shape on the way (every page once,
+    // leaves at one depth, keys in order, separators right); a broken tree throws.
+    using EntryVisitor = std::function<void(std::string_view key, std::uint32_t recordNumber)>;
+    void walk(const EntryVisitor& visit) const;
+
+    // Writes the tag into `out` (a file being built) from entries already in tag order.
+    struct SortedEntries {
+        std::size_t count = 0;
+        std::function<std::string_view(std::size_t)> key;
+        std::function<std::uint32_t(std::size_t)> recordNumber;
+    };
+    void writeInto(MdxFile& out, std::uint32_t tagNumber, const SortedEntries& entries) const;
+
+    std::string describeKey(std::string_view key) const;
+
+private:
+    std::uint32_t root() const;
+    std::uint32_t itemBytes() const;
+    std::uint32_t maxKeys() const;
+    BTreeNode readNode(std::uint32_t page) const;
+    Block encode(const BTreeNode& node, std::uint32_t blockBytes) const;
+    void descend(BTreePath& path, std::string_view search, bool strictlyAfter) const;
+    void push(BTreePath& path, std::uint32_t page, bool fromLeft) const;
+    struct Bounds;
+    std::optional<Bounds> walkNode(std::uint32_t page, std::size_t depth, struct WalkState& state,
+                                   const EntryVisitor& visit) const;
+    void settle(BTreePath& path, bool forward) const;
+    void splitUpwards(BTreePath& path, std::size_t level);
+    void removeEmpty(BTreePath& path, std::size_t level);
+    void saveHeader(bool hasKeys);
+    [[noreturn]] void fail(const std::string& reason) const;
+
+    MdxFile& file_;
+    std::uint32_t tagNumber_ = 0;
+    std::uint32_t headerPage_ = 0;
+    Block header_;
+    TagInfo info_;
+    std::optional<KeyExpression> key_;
+    std::optional<KeyExpression> filter_;
+};
+
+} // namespace dbase

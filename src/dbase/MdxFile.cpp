@@ -1,0 +1,173 @@
+#include "dbase/MdxFile.h"
+
+#include "dbase/DbaseError.h"
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace dbase {
+namespace {
+
+constexpr std::size_t kCachedBlocks = 256; // bounds the memory of long scans
+constexpr std::uint32_t kMaxBlockPages = 64;
+
+std::string systemError() { return std::strerror(errno); }
+
+} // namespace
+
+std::uint32_t readU32(const std::uint8_t* p) {
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+}
+std::uint16_t readU16(const std::uint8_t* p) { return std::uint16_t(p[0] | p[1] << 8); }
+void writeU32(std::uint8_t* p, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = std::uint8_t(v >> (8 * i));
+}
+void writeU16(std::uint8_t* p, std::uint16_t v) {
+    p[0] = std::uint8_t(v);
+    p[1] = std::uint8_t(v >> 8);
+}
+
+MdxFile::MdxFile(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
+
+MdxFile::MdxFile(std::string path, MdxIndex::Access access) : path_(std::move(path)), access_(access) {
+    openAndRead();
+}
+
+void MdxFile::reopen() {
+    ::close(fd_);
+    fd_ = -1;
+    cache_.clear();
+    openAndRead();
+}
+
+void MdxFile::openAndRead() {
+    fd_ = ::open(path_.c_str(), (access_ == MdxIndex::Access::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    if (fd_ < 0) fail("cannot open the index: " + systemError());
+    try {
+        readHeader();
+    } catch (...) {
+        ::close(fd_);
+        fd_ = -1;
+        throw;
+    }
+}
+
+std::unique_ptr<MdxFile> MdxFile::createNew(std::string path, Block header) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) throw DbaseError(path, "cannot create the index: " + systemError());
+    std::unique_ptr<MdxFile> file(new MdxFile(std::move(path), fd));
+    file->header_ = std::move(header);
+    file->blockBytes_ = readU16(&file->header_[22]);
+    writeU32(&file->header_[32], kHeaderBytes / kPageBytes);
+    file->stampDate(1);
+    file->writeAt(0, file->header_.data(), kHeaderBytes);
+    file->fileSize_ = kHeaderBytes;
+    file->headerChanged_ = true;
+    return file;
+}
+
+MdxFile::~MdxFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void MdxFile::fail(const std::string& reason) const { throw DbaseError(path_, reason); }
+
+void MdxFile::refreshSize() {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) fail("cannot read the index size: " + systemError());
+    fileSize_ = std::uint64_t(st.st_size);
+}
+
+void MdxFile::readHeader() {
+    refreshSize();
+    if (fileSize_ < kHeaderBytes) fail("not an index: the file is shorter than its header");
+    header_.assign(kHeaderBytes, 0);
+    if (::pread(fd_, header_.data(), kHeaderBytes, 0) != ssize_t(kHeaderBytes))
+        fail("cannot read the index header: " + systemError());
+    const std::uint32_t pages = readU16(&header_[20]);
+    blockBytes_ = readU16(&header_[22]);
+    if (header_[0] != 2) fail("not a dBase IV production index (version byte " + std::to_string(header_[0]) + ")");
+    if (pages < 2 || pages > kMaxBlockPages || blockBytes_ != pages * kPageBytes)
+        fail("bad block size in the index header (" + std::to_string(blockBytes_) + " bytes)");
+    if (header_[26] != kTagEntryBytes) fail("unknown tag table layout in the index header");
+    if (tagCount() > kMaxTags) fail("the index header names " + std::to_string(tagCount()) + " tags (at most 47)");
+}
+
+std::uint32_t MdxFile::tagHeaderPage(std::uint32_t tag) const {
+    return readU32(&header_[kTagTableOffset + kTagEntryBytes * tag]);
+}
+
+void MdxFile::setTagHeaderPage(std::uint32_t tag, std::uint32_t page) {
+    writeU32(&header_[kTagTableOffset + kTagEntryBytes * tag], page);
+    writeAt(kTagTableOffset + kTagEntryBytes * tag, &header_[kTagTableOffset + kTagEntryBytes * tag], 4);
+}
+
+Block MdxFile::readBlock(std::uint32_t page) {
+    if (const auto it = cache_.find(page); it != cache_.end()) return it->second;
+    const std::uint64_t offset = std::uint64_t(page) * kPageBytes;
+    if (page < kHeaderBytes / kPageBytes || offset + blockBytes_ > fileSize_) refreshSize();
+    if (page < kHeaderBytes / kPageBytes || offset + blockBytes_ > fileSize_)
+        fail("block at page " + std::to_string(page) + " lies outside the index (" + std::to_string(fileSize_) + " bytes)");
+    Block block(blockBytes_);
+    if (::pread(fd_, block.data(), blockBytes_, off_t(offset)) != ssize_t(blockBytes_))
+        fail("cannot read page " + std::to_string(page) + ": " + systemError());
+    if (cache_.size() >= kCachedBlocks) cache_.clear();
+    cache_.emplace(page, block);
+    return block;
+}
+
+void MdxFile::writeAt(std::uint64_t offset, const std::uint8_t* data, std::size_t size) {
+    if (::pwrite(fd_, data, size, off_t(offset)) != ssize_t(size)) fail("cannot write the index: " + systemError());
+}
+
+void MdxFile::writeBlock(std::uint32_t page, const Block& block) {
+    writeAt(std::uint64_t(page) * kPageBytes, block.data(), block.size());
+    fileSize_ = std::max<std::uint64_t>(fileSize_, std::uint64_t(page) * kPageBytes + block.size());
+    if (cache_.size() >= kCachedBlocks) cache_.clear();
+    cache_[page] = block;
+}
+
+std::uint32_t MdxFile::appendBlock(const Block& block) {
+    // A crash may have left blocks past the page count: never write over them.
+    refreshSize();
+    const std::uint64_t endPage = (fileSize_ + kPageBytes - 1) / kPageBytes;
+    const std::uint64_t page = std::max<std::uint64_t>(readU32(&header_[32]), endPage);
+    if (page + blockBytes_ / kPageBytes > UINT32_MAX) fail("the index is full");
+    writeBlock(std::uint32_t(page), block);
+    writeU32(&header_[32], std::uint32_t(page + blockBytes_ / kPageBytes));
+    headerChanged_ = true;
+    return std::uint32_t(page);
+}
+
+void MdxFile::stampDate(std::size_t offset) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    const std::uint8_t date[3] = {std::uint8_t(local.tm_year), std::uint8_t(local.tm_mon + 1), std::uint8_t(local.tm_mday)};
+    if (std::memcmp(&header_[offset], date, 3) != 0) {
+        std::memcpy(&header_[offset], date, 3);
+        headerChanged_ = true;
+    }
+}
+
+void MdxFile::writeHeader() {
+    stampDate(44);
+    if (!headerChanged_) return;
+    writeAt(0, header_.data(), 48);
+    headerChanged_ = false;
+}
+
+void MdxFile::sync() {
+    if (::fsync(fd_) != 0) fail("cannot flush the index to disk: " + systemError());
+}
+
+void MdxFile::dropCache() {
+    cache_.clear();
+    readHeader();
+}
+
+} // namespace dbase
