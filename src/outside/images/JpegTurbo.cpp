@@ -77,11 +77,12 @@ std::optional<Header> readHeader(const QByteArray& jpeg, QString* error)
     int width = 0;
     int height = 0;
     Header header;
-    if (tjDecompressHeader3(handle.get(), bytesOf(jpeg), static_cast<unsigned long>(jpeg.size()), &width,
-                            &height, &header.subsampling, &header.colorspace)
-        != 0) {
+    const int result = tjDecompressHeader3(handle.get(), bytesOf(jpeg), static_cast<unsigned long>(jpeg.size()),
+                                           &width, &height, &header.subsampling, &header.colorspace);
+    // A stream cut before its frame header "succeeds" with a size of zero.
+    if (result != 0 || width < 1 || height < 1) {
         if (error)
-            *error = reasonOf(handle.get());
+            *error = result != 0 ? reasonOf(handle.get()) : QStringLiteral("no contiene ninguna imagen");
         return std::nullopt;
     }
     header.size = QSize(width, height);

@@ -142,8 +142,10 @@ QString pdfReason(QPdfDocument::Error code)
 bool openPdf(QPdfDocument& document, const QString& pdf, QString* error)
 {
     const QPdfDocument::Error code = document.load(pdf);
-    if (code != QPdfDocument::Error::None)
+    if (code != QPdfDocument::Error::None) {
+        document.close();
         return fail(error, pdf, pdfReason(code));
+    }
     if (document.pageCount() < 1)
         return fail(error, pdf, QStringLiteral("el PDF no tiene páginas"));
     return true;
