@@ -1,5 +1,7 @@
 #include "outside/controls/FiltroTeclas.h"
 
+#include "outside/text/Rnumcad.h"
+
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -32,12 +34,7 @@ QString numeroLimpio(const QString& texto, int signo)
         if ((c >= u'0' && c <= u'9') || c == u',' || c == u'.')
             limpio += c;
     }
-    if (limpio.contains(u','))
-        limpio.remove(u'.');
-    else if (limpio.count(u'.') == 1)
-        limpio.replace(u'.', u',');
-    else
-        limpio.remove(u'.');
+    limpio = ComaDecimal(limpio);
     const qsizetype coma = limpio.indexOf(u',');
     if (coma >= 0)
         limpio = limpio.left(coma + 1) + limpio.mid(coma + 1).remove(u',');

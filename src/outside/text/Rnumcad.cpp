@@ -51,6 +51,18 @@ QString Int_Cad(qint64 valor)
     return QString::number(valor);
 }
 
+QString ComaDecimal(const QString& texto)
+{
+    QString numero = texto;
+    if (numero.contains(u','))
+        numero.remove(u'.');
+    else if (numero.count(u'.') == 1)
+        numero.replace(u'.', u',');
+    else
+        numero.remove(u'.');
+    return numero;
+}
+
 int Cad_Int(const QString& texto, bool* ok)
 {
     bool convertido = false;
@@ -62,13 +74,7 @@ int Cad_Int(const QString& texto, bool* ok)
 
 double Cad_Float(const QString& texto, bool* ok)
 {
-    QString numero = texto.trimmed();
-    if (numero.contains(u',')) {
-        numero.remove(u'.');
-        numero.replace(u',', u'.');
-    } else if (numero.count(u'.') > 1) {
-        numero.remove(u'.');
-    }
+    const QString numero = ComaDecimal(texto.trimmed()).replace(u',', u'.');
     // Only plain decimal notation: no exponents, "inf" or "nan" from a typed box.
     static const QRegularExpression forma(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
     bool convertido = forma.match(numero).hasMatch();

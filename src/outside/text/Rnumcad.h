@@ -15,9 +15,12 @@ QString Int_Cad(qint64 valor);
 // The trimmed text as an integer ("-12", "+7"); 0 when it is empty or not an integer, and then
 // *ok (when given) is false.
 int Cad_Int(const QString& texto, bool* ok = nullptr);
-// A Spanish number ("1.234,56", "85,5", "-3"). A text without "," may use one "." as its decimal
-// point ("12.5"); several "." are thousands ("1.234.567"). 0 when empty or not a number, and then
-// *ok (when given) is false.
+// The number text with "," as its only decimal separator and no thousands marks: with a "," every
+// "." is a thousands mark ("1.234,56" → "1234,56"); without one a single "." is the decimal point
+// ("12.5" → "12,5") and several are thousands ("1.234.567" → "1234567"). Other characters stay.
+QString ComaDecimal(const QString& texto);
+// A Spanish number ("1.234,56", "85,5", "-3"), its separators read as ComaDecimal says. 0 when empty
+// or not a number, and then *ok (when given) is false.
 double Cad_Float(const QString& texto, bool* ok = nullptr);
 // With decimales -1 the shortest text that gives the value back ("85,5"); otherwise exactly that many
 // decimals, rounded. With miles the integer part is grouped by "." ("1.234,50").
