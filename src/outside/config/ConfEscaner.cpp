@@ -251,7 +251,9 @@ QString TClaseConfEscaner::Valor(Ajuste ajuste) const
 
 QString TClaseConfEscaner::Ruta(Ajuste ajuste) const
 {
-    return ResuelveRuta(Valor(ajuste));
+    // A folder left blank in the settings window means "the usual place", not the current folder.
+    const QString valor = Valor(ajuste).trimmed();
+    return ResuelveRuta(valor.isEmpty() ? QString::fromUtf8(DefinicionDe(ajuste).porDefecto) : valor);
 }
 
 bool TClaseConfEscaner::Logico(Ajuste ajuste) const
@@ -294,7 +296,8 @@ QString TClaseConfEscaner::RutaDelAlias(const QString& alias) const
 
 QString TClaseConfEscaner::GetCarpetaZovarDia(const QDate& fecha) const
 {
-    return QDir(GetCarpetaZovar()).filePath(fecha.toString(QStringLiteral("yyMMdd")));
+    const QString raiz = GetCarpetaZovar();
+    return raiz.isEmpty() ? QString() : QDir(raiz).filePath(fecha.toString(QStringLiteral("yyMMdd")));
 }
 
 QString TClaseConfEscaner::CarpetaRemota(int perfil, RolRemoto rol) const

@@ -123,7 +123,8 @@ public:
     const QString& FicheroIni() const { return ficheroIni_; }
 
     // Table access (the settings window and the getters). Valor is the text as stored, or the
-    // default; Ruta resolves it; Escribe stores a text and throws ErrorIni when it cannot.
+    // default; Ruta resolves it (a blank folder is the default one); Escribe stores a text and
+    // throws ErrorIni when it cannot.
     QString Valor(Ajuste ajuste) const;
     QString Ruta(Ajuste ajuste) const;
     bool Logico(Ajuste ajuste) const;
@@ -157,7 +158,7 @@ public:
     QString GetAnalizadorNotasSimples() const { return Valor(Ajuste::AnalizadorNotasSimples); }
     QString GetAliasEscaner() const { return Valor(Ajuste::AliasEscaner); }
     QString GetCarpetaZovar() const { return Ruta(Ajuste::CarpetaZovar); }
-    // The folder of one day inside the ZOVAR folder, named YYMMDD.
+    // The folder of one day inside the ZOVAR folder, named YYMMDD (empty without a ZOVAR folder).
     QString GetCarpetaZovarDia(const QDate& fecha) const;
     QString GetAvisionUltimaCarpetaEscaneada() const { return Valor(Ajuste::AvisionUltimaCarpetaEscaneada); }
     void SetAvisionUltimaCarpetaEscaneada(const QString& carpeta) { Escribe(Ajuste::AvisionUltimaCarpetaEscaneada, carpeta); }

@@ -221,7 +221,7 @@ std::optional<Seccion> seccionLeida(const QString& fichero, const QString& secci
     auto it = cache().find(ruta);
     if (it == cache().end() || !(it->huella == huella))
         it = cache().insert(ruta, {huella, analiza(leeBytes(ruta))});
-    const auto sec = it->ini.secciones.constFind(nombreNormalizado(seccion));
+    const auto sec = it->ini.secciones.constFind(nombreNormalizado(seccion.trimmed()));
     if (sec == it->ini.secciones.constEnd())
         return std::nullopt;
     return *sec;

@@ -74,13 +74,14 @@ TEST_F(ConfEscanerTest, CadaValorPorDefectoEsDeSuTipoYLaTablaNoRepiteClaves)
 TEST_F(ConfEscanerTest, LeeElFicheroEnCadaUso)
 {
     writeText(ini(), "[escaneres]\ntwain = si\nTwainResolucion=mucha\n"
-                     "[Carpetas]\nImagenes=/srv/escaner/img/\nZovar=otra/zovar\n");
+                     "[Carpetas]\nImagenes=/srv/escaner/img/\nZovar=otra/zovar\nImagenesXML=\n");
     TClaseConfEscaner conf(ini());
     TClaseConfEscaner otroProceso(ini());
     EXPECT_TRUE(conf.GetTwain());
     EXPECT_EQ(conf.GetTwainResolucion(), 300) << "a value that is not a number falls back to the default";
     EXPECT_EQ(conf.GetPathImagenes(), "/srv/escaner/img");
     EXPECT_EQ(conf.GetCarpetaZovar(), datos("otra/zovar"));
+    EXPECT_EQ(conf.GetPathImagenesXML(), datos("ImagenesXML")) << "a blank folder is the default one";
 
     otroProceso.SetPerfil(7);
     otroProceso.SetIndiceImpresora(2);
