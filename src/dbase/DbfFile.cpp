@@ -332,18 +332,18 @@ std::string DbfFile::readRecords(std::uint32_t first, std::uint32_t count) const
     return records;
 }
 
-void DbfFile::writeRecord(std::uint32_t recordNumber, std::string_view record)
+void DbfFile::writeRecords(std::uint32_t first, std::string_view records)
 {
-    requireRecordLength(record);
-    writeExact(record.data(), record.size(), recordOffset(recordNumber), "a record");
+    requireWholeRecords(records);
+    writeExact(records.data(), records.size(), recordOffset(first), "records");
 }
 
-void DbfFile::writeAppendedRecord(std::uint32_t recordNumber, std::string_view record)
+void DbfFile::writeAppendedRecords(std::uint32_t first, std::string_view records)
 {
-    requireRecordLength(record);
-    std::string bytes(record);
+    requireWholeRecords(records);
+    std::string bytes(records);
     bytes += kEndOfFile;
-    writeExact(bytes.data(), bytes.size(), recordOffset(recordNumber), "a new record");
+    writeExact(bytes.data(), bytes.size(), recordOffset(first), "new records");
 }
 
 void DbfFile::writeDeletionFlag(std::uint32_t recordNumber, char flag)
@@ -423,10 +423,10 @@ void DbfFile::writeExact(const void* buffer, std::size_t length, std::uint64_t o
     }
 }
 
-void DbfFile::requireRecordLength(std::string_view record) const
+void DbfFile::requireWholeRecords(std::string_view records) const
 {
-    if (record.size() != layout_.recordLength)
-        throw DbaseError(path(), "a record of " + std::to_string(record.size()) + " bytes where the table has " +
+    if (records.empty() || records.size() % layout_.recordLength != 0)
+        throw DbaseError(path(), std::to_string(records.size()) + " bytes are not whole records of " +
                                      std::to_string(layout_.recordLength));
 }
 

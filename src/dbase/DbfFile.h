@@ -68,9 +68,10 @@ public:
     std::string readRecord(std::uint32_t recordNumber) const;
     // `count` consecutive records in one read, for walks over the whole table.
     std::string readRecords(std::uint32_t first, std::uint32_t count) const;
-    void writeRecord(std::uint32_t recordNumber, std::string_view record);
-    // The record after the last one, followed by the end-of-file marker.
-    void writeAppendedRecord(std::uint32_t recordNumber, std::string_view record);
+    // One or more consecutive records from `first` on.
+    void writeRecords(std::uint32_t first, std::string_view records);
+    // Records after the last one, followed by the end-of-file marker.
+    void writeAppendedRecords(std::uint32_t first, std::string_view records);
     void writeDeletionFlag(std::uint32_t recordNumber, char flag);
     // Header bytes 1-7: date of last update and record count.
     void writeRecordCount(std::uint32_t count, const Date& updated);
@@ -86,7 +87,7 @@ private:
     std::uint64_t fileSize() const;
     void readExact(void* buffer, std::size_t length, std::uint64_t offset, const char* what) const;
     void writeExact(const void* buffer, std::size_t length, std::uint64_t offset, const char* what);
-    void requireRecordLength(std::string_view record) const;
+    void requireWholeRecords(std::string_view records) const;
     void requireWritable() const;
 
     int fd_ = -1;

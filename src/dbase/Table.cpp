@@ -224,7 +224,7 @@ std::uint32_t Table::appendLocked(Record& record, const std::function<void(Recor
     // this record number: take them out before the slot is reused.
     if (mdx_ && dbf_.recordsInFile() >= number)
         mdx_->removeRecord(number, dbf_.readRecord(number));
-    dbf_.writeAppendedRecord(number, record.bytes());
+    dbf_.writeAppendedRecords(number, record.bytes());
     if (mdx_)
         mdx_->insertRecord(number, record.bytes());
     dbf_.writeRecordCount(number, DbfFile::today());
@@ -269,7 +269,7 @@ void Table::rewrite(std::uint32_t recordNumber, const std::function<std::string(
     ByteRangeLock indexLock = lockIndex();
     const std::string old = dbf_.readRecord(recordNumber);
     const std::string changed = change(old);
-    dbf_.writeRecord(recordNumber, changed);
+    dbf_.writeRecords(recordNumber, changed);
     if (mdx_)
         mdx_->updateRecord(recordNumber, old, changed);
     dbf_.writeLastUpdate(DbfFile::today());
