@@ -1,0 +1,166 @@
+// The table facade: writes keep every tag in step, seeks and scans by tag, counters, check and reindex.
+#include "DbfTestFiles.h"
+
+#include "dbase/DbaseError.h"
+#include "dbase/SampleClientes.h"
+#include "dbase/Table.h"
+
+using namespace dbase;
+
+namespace {
+
+class ClientesTable : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        path_ = dir_.filePath("CLIENTES.DBF").toStdString();
+        sample::createClientes(path_, 50);
+    }
+    Record client(const Table& t, const std::string& apellidos, const std::string& nombre, const std::string& dni)
+    {
+        Record r = t.newRecord();
+        r.setText("APELLIDOS", apellidos);
+        r.setText("NOMBRE", nombre);
+        r.setText("DNI_NETO", dni);
+        return r;
+    }
+
+    QTemporaryDir dir_;
+    std::string path_;
+};
+
+TEST_F(ClientesTable, AppendsWithCounterAndFindsThroughEveryTag)
+{
+    Table t = Table::open(path_);
+    Record r = client(t, "MUÑOZ PEÑA", "ÁNGEL", "12345678Z");
+    r.setText("DNI_NETO2", "X1234567L");
+    const std::uint32_t number = t.appendWithCounter(r, "CODCLIENTE", "CODIGO");
+    EXPECT_EQ(number, 51u);
+    EXPECT_EQ(r.integer("CODCLIENTE"), 51);
+    EXPECT_EQ(t.recordCount(), 51u);
+
+    EXPECT_EQ(t.seek("CODIGO", {std::int64_t(51)})->recordNumber(), 51u);
+    EXPECT_EQ(t.seek("dni_neto", {std::string("12345678Z")})->text("NOMBRE"), "ÁNGEL");
+    EXPECT_EQ(t.seek("DNI_NETO2", {std::string("X1234567L")})->recordNumber(), 51u);
+    EXPECT_EQ(t.seek("APELLIDOS", {std::string("MUÑOZ PEÑA"), std::string("ÁNGEL")})->recordNumber(), 51u);
+    EXPECT_FALSE(t.seek("DNI_NETO", {std::string("12345678")}, SeekMode::Exact));
+    EXPECT_EQ(t.seek("DNI_NETO", {std::string("12345678")}, SeekMode::Soft)->recordNumber(), 51u);
+    EXPECT_TRUE(t.check().empty());
+
+    // Reopened by another handle: the record is there, typed.
+    const Table again = Table::open(path_, Table::Access::ReadOnly);
+    const Record back = again.read(51);
+    EXPECT_EQ(back.text("APELLIDOS"), "MUÑOZ PEÑA");
+    EXPECT_EQ(back.integer("CODCLIENTE"), 51);
+    EXPECT_TRUE(back.isNull("FECHA_NACI"));
+}
+
+TEST_F(ClientesTable, ScansATagBothWaysInKeyOrder)
+{
+    const Table t = Table::open(path_, Table::Access::ReadOnly);
+    TagCursor c = t.cursor("APELLIDOS");
+    std::vector<std::string> forward;
+    for (bool ok = c.first(); ok; ok = c.next())
+        forward.push_back(c.record().bytes().substr(t.file().layout().field("APELLIDOS").offset, 100));
+    EXPECT_EQ(forward.size(), 50u);
+    EXPECT_TRUE(std::is_sorted(forward.begin(), forward.end()));
+    std::vector<std::string> backward;
+    for (bool ok = c.last(); ok; ok = c.previous())
+        backward.push_back(c.record().bytes().substr(t.file().layout().field("APELLIDOS").offset, 100));
+    EXPECT_TRUE(std::equal(forward.rbegin(), forward.rend(), backward.begin()));
+
+    ASSERT_TRUE(c.seek({std::string("M")}, SeekMode::Soft));
+    EXPECT_GE(c.record().text("APELLIDOS"), "M");
+    std::uint32_t natural = 0;
+    t.forEach([&](const Record& r) { return ++natural == r.recordNumber(); });
+    EXPECT_EQ(natural, 50u);
+}
+
+TEST_F(ClientesTable, UpdateDeleteAndRecallKeepTheTagsInStep)
+{
+    Table t = Table::open(path_);
+    Record r = t.read(7);
+    const std::string oldDni = r.text("DNI_NETO");
+    r.setText("DNI_NETO", "99999999R");
+    r.setText("APELLIDOS", "ZAPATA");
+    t.update(r);
+    EXPECT_FALSE(t.seek("DNI_NETO", {oldDni}));
+    EXPECT_EQ(t.seek("DNI_NETO", {std::string("99999999R")})->recordNumber(), 7u);
+    TagCursor c = t.cursor("APELLIDOS");
+    ASSERT_TRUE(c.last());
+    EXPECT_EQ(c.recordNumber(), 7u);
+
+    t.markDeleted(7);
+    EXPECT_TRUE(t.read(7).deleted());
+    t.recall(7);
+    EXPECT_FALSE(t.read(7).deleted());
+    EXPECT_TRUE(t.check().empty());
+    EXPECT_THROW(t.read(51), DbaseError);
+}
+
+TEST_F(ClientesTable, CheckFindsAStaleIndexAndReindexRepairsIt)
+{
+    {
+        // A program that knows nothing of the index changes a key column behind its back.
+        DbfFile raw = DbfFile::open(path_, DbfFile::Access::ReadWrite);
+        Record r(std::make_shared<RecordLayout>(raw.layout()), raw.readRecord(3), 3);
+        r.setText("DNI_NETO", "00000001R");
+        raw.writeRecords(3, r.bytes());
+    }
+    Table t = Table::open(path_);
+    Table other = Table::open(path_);
+    EXPECT_FALSE(t.check().empty());
+    t.reindex();
+    EXPECT_TRUE(t.check().empty());
+    // A handle opened before the rebuild follows the new index file, for reads and writes.
+    EXPECT_EQ(other.seek("DNI_NETO", {std::string("00000001R")})->recordNumber(), 3u);
+    Record r = other.newRecord();
+    other.appendWithCounter(r, "CODCLIENTE", "CODIGO");
+    EXPECT_EQ(t.seek("CODIGO", {std::int64_t(51)})->recordNumber(), 51u);
+    EXPECT_TRUE(t.check().empty());
+}
+
+TEST(Table, CreatesWithoutIndexAndRefusesUnknownTagsAndColumns)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("notas.dbf").toStdString();
+    Table t = Table::create(path, {{"TEXTO", 'C', 20, 0, 0}}, {});
+    EXPECT_FALSE(t.hasIndex());
+    EXPECT_FALSE(t.file().hasProductionIndex());
+    Record r = t.newRecord();
+    r.setText("texto", "hola");
+    EXPECT_EQ(t.append(r), 1u);
+    EXPECT_THROW(t.seek("TEXTO", {std::string("hola")}), DbaseError);
+    EXPECT_THROW(r.setText("OTRA", "x"), DbaseError);
+    EXPECT_TRUE(t.check().empty());
+}
+
+TEST(Table, OpensTheDbaseSampleWithItsIndex)
+{
+    QTemporaryDir dir;
+    Table t = Table::open(dbasetest::copySample(dir, "dbase-jdbfdriver/TEST.DBF"));
+    ASSERT_TRUE(t.hasIndex());
+    EXPECT_EQ(t.tags().size(), 2u);
+    EXPECT_EQ(t.seek("TEST2", {std::int64_t(20)})->text("TEST1"), "test2");
+    EXPECT_TRUE(t.check().empty());
+    Record r = t.newRecord();
+    r.setText("TEST1", "test4");
+    EXPECT_EQ(t.appendWithCounter(r, "TEST2", "TEST2"), 4u);
+    EXPECT_EQ(r.integer("TEST2"), 21);
+    EXPECT_TRUE(t.check().empty());
+}
+
+TEST(Table, MissingProductionIndexIsReported)
+{
+    QTemporaryDir dir;
+    const std::string path = dbasetest::copySample(dir, "dbase-jdbfdriver/TEST.DBF");
+    QFile::remove(dir.filePath("TEST.MDX"));
+    try {
+        Table::open(path);
+        FAIL();
+    } catch (const DbaseError& e) {
+        EXPECT_NE(std::string(e.what()).find("production index is missing"), std::string::npos) << e.what();
+    }
+}
+
+} // namespace
