@@ -46,7 +46,9 @@ std::string fieldBytes(const Field& field, std::string_view record) {
 
 // STR(n, len, dec): right aligned, rounded; asterisks when it does not fit.
 std::string formatNumber(std::string_view decimal, int length, int decimals) {
-    const double value = std::strtod(std::string(trimLeft(decimal)).c_str(), nullptr);
+    // dBase rounds halves away from zero; printf would round them to even
+    const double scale = std::pow(10.0, decimals);
+    const double value = std::round(std::strtod(std::string(trimLeft(decimal)).c_str(), nullptr) * scale) / scale;
     char buffer[400];
     std::snprintf(buffer, sizeof buffer, "%*.*f", length, decimals, value);
     const std::string text = buffer;

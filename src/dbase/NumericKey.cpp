@@ -69,9 +69,15 @@ int compare(std::string_view a, std::string_view b) {
     const auto byte = [](std::string_view k, std::size_t i) {
         return i < k.size() ? static_cast<std::uint8_t>(k[i]) : std::uint8_t{0};
     };
-    const bool negA = byte(a, 1) & kNegative;
-    const bool negB = byte(b, 1) & kNegative;
-    if (negA != negB) return negA ? -1 : 1;
+    // zero has no leading digit, so its exponent byte says nothing: order by sign first
+    const auto sign = [&](std::string_view k) {
+        if (byte(k, 2) == 0) return 0;
+        return byte(k, 1) & kNegative ? -1 : 1;
+    };
+    const int signA = sign(a), signB = sign(b);
+    if (signA != signB) return signA < signB ? -1 : 1;
+    if (signA == 0) return 0;
+    const bool negA = signA < 0;
     int order = int(byte(a, 0)) - int(byte(b, 0));
     for (std::size_t i = 2; i < kLength && order == 0; ++i) order = int(byte(a, i)) - int(byte(b, i));
     if (order == 0) return 0;
