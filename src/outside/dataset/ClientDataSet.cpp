@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
+
 TClientDataSet::TClientDataSet(QString name) : name_(std::move(name)) {}
 
 TClientDataSet::~TClientDataSet() = default;
