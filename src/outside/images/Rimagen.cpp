@@ -21,9 +21,9 @@
 namespace {
 
 // Good enough for identity documents to stay legible after several saves.
-constexpr int kCalidadJPEG = 90;
-// Beyond this a single page would need gigabytes of memory.
-constexpr int kResolucionMaxima = 1200;
+constexpr int kJpegQuality = 90;
+// Beyond this one A4 page alone needs more than half a gigabyte of memory.
+constexpr int kMaxResolution = 1200;
 
 bool fail(QString* error, const QString& fichero, const QString& reason)
 {
@@ -95,27 +95,35 @@ QImage readWithQt(const QByteArray& data, const QString& fichero, QString* error
     return image;
 }
 
+QImage readWithQtScaled(const QByteArray& data, const QString& fichero, const QSize& box, bool enlarge,
+                        QString* error)
+{
+    const QImage image = readWithQt(data, fichero, error);
+    return image.isNull() ? image : smoothTo(image, fitted(image.size(), box, enlarge));
+}
+
+bool validBox(const QSize& box, const QString& fichero, QString* error)
+{
+    if (box.width() < 1 || box.height() < 1)
+        return fail(error, fichero, QStringLiteral("tamaño de destino no válido"));
+    return true;
+}
+
 // A JPEG is decoded by libturbojpeg at the smallest reduced scale that still covers the result;
 // anything else (or a CMYK JPEG, which it cannot turn into RGB) is read whole by Qt.
 QImage loadScaled(const QString& fichero, const QSize& box, bool enlarge, QString* error)
 {
-    if (box.width() < 1 || box.height() < 1)
-        return failImage(error, fichero, QStringLiteral("tamaño de destino no válido"));
     QByteArray data;
-    if (!readWhole(fichero, data, error))
+    if (!validBox(box, fichero, error) || !readWhole(fichero, data, error))
         return {};
-    if (!jpegturbo::looksLikeJpeg(data)) {
-        const QImage image = readWithQt(data, fichero, error);
-        return image.isNull() ? image : smoothTo(image, fitted(image.size(), box, enlarge));
-    }
+    if (!jpegturbo::looksLikeJpeg(data))
+        return readWithQtScaled(data, fichero, box, enlarge, error);
     QString reason;
     const std::optional<jpegturbo::Header> header = jpegturbo::readHeader(data, &reason);
     if (!header)
         return failImage(error, fichero, QStringLiteral("JPEG dañado (%1)").arg(reason));
-    if (!jpegturbo::decodableToRgb(*header)) {
-        const QImage image = readWithQt(data, fichero, error);
-        return image.isNull() ? image : smoothTo(image, fitted(image.size(), box, enlarge));
-    }
+    if (!jpegturbo::decodableToRgb(*header))
+        return readWithQtScaled(data, fichero, box, enlarge, error);
     const QSize target = fitted(header->size, box, enlarge);
     const QImage decoded = jpegturbo::decode(data, jpegturbo::scaledSizeAtLeast(header->size, target), &reason);
     if (decoded.isNull())
@@ -165,14 +173,13 @@ QSize pagePixels(const QPdfDocument& document, int page, int ppp)
     return (document.pagePointSize(page) * ppp / 72.0).toSize().expandedTo(QSize(1, 1));
 }
 
+// A page has no size in pixels of its own: it is drawn straight at the size that fills the box.
 QImage pdfThumbnail(const QString& pdf, const QSize& box, QString* error)
 {
-    if (box.width() < 1 || box.height() < 1)
-        return failImage(error, pdf, QStringLiteral("tamaño de destino no válido"));
     QPdfDocument document;
-    if (!openPdf(document, pdf, error))
+    if (!validBox(box, pdf, error) || !openPdf(document, pdf, error))
         return {};
-    return renderPage(document, 0, pagePixels(document, 0, 72).scaled(box, Qt::KeepAspectRatio), pdf, error);
+    return renderPage(document, 0, fitted(pagePixels(document, 0, 72), box, true), pdf, error);
 }
 
 // "<base>_<page>.jpg", or "<base>_<page>_2.jpg" and so on when that name is taken.
@@ -212,7 +219,8 @@ bool GuardaImagenEn(const QImage& imagen, const QString& fichero, QString* error
     if (!file.open(QIODevice::WriteOnly))
         return fail(error, fichero, QStringLiteral("no se puede escribir (%1)").arg(file.errorString()));
     QImageWriter writer(&file, format);
-    writer.setQuality(kCalidadJPEG);
+    if (format == "jpg" || format == "jpeg")
+        writer.setQuality(kJpegQuality);
     if (!writer.write(imagen)) {
         file.cancelWriting();
         return fail(error, fichero, QStringLiteral("no se puede escribir (%1)").arg(writer.errorString()));
@@ -294,7 +302,7 @@ bool GiraImagenJPG(const QString& fichero, int grados, QString* error)
 
 QStringList ConviertePDFAJPG(const QString& pdf, const QString& carpeta, int ppp, QString* error)
 {
-    if (ppp < 1 || ppp > kResolucionMaxima) {
+    if (ppp < 1 || ppp > kMaxResolution) {
         fail(error, pdf, QStringLiteral("resolución no válida (%1 ppp)").arg(ppp));
         return {};
     }
