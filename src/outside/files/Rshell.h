@@ -1,0 +1,18 @@
+#pragma once
+// Starting outside programs. No shell is ever involved: the parameters reach the program as the
+// arguments a program of the other platform would have parsed out of the same command line.
+#include <QString>
+#include <QStringList>
+
+// Starts the program with the parameter text split by DivideLineaDeComandos, without waiting for it.
+// False when it cannot be started (missing, not executable); the caller decides what to tell.
+bool EjecutaUnaAplication(const QString& programa, const QString& parametros);
+
+// Splits a command-line text into arguments with the rules of the usual C runtime of the other
+// platform: blanks separate arguments outside double quotes; 2n backslashes before a quote give n
+// backslashes and the quote opens or closes a quoted part, 2n+1 give n backslashes and a literal
+// quote; other backslashes are literal; inside a quoted part a doubled quote is a literal quote.
+QStringList DivideLineaDeComandos(const QString& linea);
+
+// A text naming the operating system and its version.
+QString WindowsVersion();
