@@ -150,16 +150,14 @@ QString pdfReason(QPdfDocument::Error code)
 bool openPdf(QPdfDocument& document, const QString& pdf, QString* error)
 {
     const QPdfDocument::Error code = document.load(pdf);
-    if (code != QPdfDocument::Error::None) {
-        document.close();
+    if (code != QPdfDocument::Error::None)
         return fail(error, pdf, pdfReason(code));
-    }
     if (document.pageCount() < 1)
         return fail(error, pdf, QStringLiteral("el PDF no tiene páginas"));
     return true;
 }
 
-// Pages are drawn on transparency; the JPEG and the recognisers need them on white paper.
+// The JPEG and the recognisers need the page on white paper, whatever background it is drawn on.
 QImage renderPage(QPdfDocument& document, int page, const QSize& size, const QString& pdf, QString* error)
 {
     const QImage image = document.render(page, size);
