@@ -29,12 +29,7 @@ QString textoTrasTecla(const QLineEdit* box, QChar tecla)
 QString numeroLimpio(const QString& texto, int signo)
 {
     const bool negativo = signo && texto.trimmed().startsWith(u'-');
-    QString limpio;
-    for (const QChar c : texto) {
-        if ((c >= u'0' && c <= u'9') || c == u',' || c == u'.')
-            limpio += c;
-    }
-    limpio = ComaDecimal(limpio);
+    QString limpio = ComaDecimal(DejaSoloNumeros(texto, true));
     const qsizetype coma = limpio.indexOf(u',');
     if (coma >= 0)
         limpio = limpio.left(coma + 1) + limpio.mid(coma + 1).remove(u',');
