@@ -1,0 +1,55 @@
+#include "shell/ArgumentosArranque.h"
+
+#include <QDir>
+
+namespace {
+const QString kCambiar = QStringLiteral("CAMBIAR");
+const QString kAvisoEscaner = QStringLiteral("AV");
+
+bool esPalabra(const QString& argumento, const QString& palabra)
+{
+    return argumento.compare(palabra, Qt::CaseInsensitive) == 0;
+}
+} // namespace
+
+OrdenArranque AnalizaArgumentos(const QStringList& argumentos)
+{
+    OrdenArranque orden;
+    for (qsizetype i = 0; i < argumentos.size(); ++i) {
+        const QString& argumento = argumentos[i];
+        if (esPalabra(argumento, kCambiar)) {
+            bool esNumero = false;
+            const int perfil = argumentos.value(i + 1).trimmed().toInt(&esNumero);
+            if (esNumero)
+                orden.perfiles.append(perfil);
+            ++i;
+        } else if (esPalabra(argumento, kAvisoEscaner)) {
+            orden.escanerAvisa = true;
+            orden.carpetaEscaner = CarpetaDeArchivo(argumentos.value(i + 1));
+            break;
+        } else {
+            orden.archivos.append(argumento);
+        }
+    }
+    return orden;
+}
+
+QString CarpetaDeArchivo(const QString& ruta)
+{
+    const qsizetype ultimo = qMax(ruta.lastIndexOf(u'\\'), ruta.lastIndexOf(u'/'));
+    return ruta.left(ultimo + 1);
+}
+
+int RecopilaArchivosEscaneados(const QString& carpeta, QStringList& archivos)
+{
+    if (carpeta.isEmpty())
+        return 0;
+    const QStringList nombres = QDir(carpeta).entryList(QDir::Files, QDir::Name);
+    for (const QString& nombre : nombres) {
+        // Whole entries are compared: "a.jpg" must not pass for listed because "a.jpg.bak" is.
+        const QString ruta = carpeta + nombre;
+        if (!archivos.contains(ruta))
+            archivos.append(ruta);
+    }
+    return int(nombres.size());
+}

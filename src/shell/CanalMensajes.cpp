@@ -1,0 +1,189 @@
+#include "shell/CanalMensajes.h"
+
+#include "shell/CredencialesPar.h"
+
+#include <QDir>
+#include <QHash>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QStandardPaths>
+#include <memory>
+#include <variant>
+
+namespace {
+
+constexpr int kEsperaMs = 5000;
+// Bounds what one connection may make the receiver hold beyond the frame being read.
+constexpr qint64 kBufferLectura = 64 * 1024;
+
+// Servers of this process by program; all of them live on the user-interface thread.
+QHash<QString, CanalMensajes*>& canalesLocales()
+{
+    static QHash<QString, CanalMensajes*> canales;
+    return canales;
+}
+
+QString carpetaCanales()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+}
+
+QString nombreDelUsuario(const QString& programa)
+{
+    return programa + QLatin1Char('-') + IdentificadorUsuario();
+}
+
+bool esperaAcuse(QLocalSocket& socket)
+{
+    char acuse = 0;
+    while (socket.bytesAvailable() < 1) {
+        if (!socket.waitForReadyRead(kEsperaMs))
+            return false;
+    }
+    return socket.getChar(&acuse) && acuse == ACUSE_ACEPTADO;
+}
+
+bool mandaPorSocket(const QString& programa, const QByteArray& trama, bool esperar)
+{
+    QLocalSocket socket;
+    socket.connectToServer(NombreServidor(programa));
+    if (!socket.waitForConnected(kEsperaMs) || !ParDelMismoUsuario(socket.socketDescriptor()))
+        return false;
+    socket.write(trama);
+    while (socket.bytesToWrite() > 0) {
+        if (!socket.waitForBytesWritten(kEsperaMs))
+            return false;
+    }
+    if (!esperar) {
+        socket.disconnectFromServer();
+        return true;
+    }
+    return esperaAcuse(socket);
+}
+
+} // namespace
+
+QString NombreServidor(const QString& programa)
+{
+#ifdef Q_OS_WIN
+    return nombreDelUsuario(programa);
+#else
+    // The runtime folder belongs to the user alone, so nobody else can take the name first.
+    return QDir(carpetaCanales()).filePath(nombreDelUsuario(programa));
+#endif
+}
+
+CanalMensajes::CanalMensajes(QObject* parent) : QObject(parent), servidor_(new QLocalServer(this))
+{
+    servidor_->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(servidor_, &QLocalServer::newConnection, this, &CanalMensajes::aceptaConexiones);
+}
+
+CanalMensajes::~CanalMensajes()
+{
+    dejaDeEscuchar();
+}
+
+ResultadoEscucha CanalMensajes::escucha(const QString& programa)
+{
+    dejaDeEscuchar();
+    error_.clear();
+    const QString nombre = NombreServidor(programa);
+    // Two starts at the same moment must not both find the name free.
+    QLockFile cerrojo(QDir(carpetaCanales()).filePath(nombreDelUsuario(programa) + ".lock"));
+    if (!cerrojo.tryLock(kEsperaMs)) {
+        error_ = QStringLiteral("%1: no se pudo reservar el canal de mensajes").arg(cerrojo.fileName());
+        return ResultadoEscucha::Fallo;
+    }
+    if (ProgramaResponde(programa))
+        return ResultadoEscucha::YaEnEjecucion;
+    QLocalServer::removeServer(nombre);
+    if (!servidor_->listen(nombre)) {
+        error_ = QStringLiteral("%1: %2").arg(nombre, servidor_->errorString());
+        return ResultadoEscucha::Fallo;
+    }
+    programa_ = programa;
+    canalesLocales().insert(programa, this);
+    return ResultadoEscucha::Escuchando;
+}
+
+void CanalMensajes::dejaDeEscuchar()
+{
+    if (programa_.isEmpty())
+        return;
+    canalesLocales().remove(programa_);
+    programa_.clear();
+    servidor_->close();
+}
+
+void CanalMensajes::entrega(const MensajeVentana& mensaje)
+{
+    if (mensaje.numero == MENSAJE_PRUEBA)
+        return;
+    // Queued, so that a handler that opens a modal window never runs inside the socket's callback.
+    QMetaObject::invokeMethod(this, [this, mensaje] { emit mensajeRecibido(mensaje); }, Qt::QueuedConnection);
+}
+
+void CanalMensajes::aceptaConexiones()
+{
+    while (QLocalSocket* conexion = servidor_->nextPendingConnection()) {
+        connect(conexion, &QLocalSocket::disconnected, conexion, &QObject::deleteLater);
+        if (!ParDelMismoUsuario(conexion->socketDescriptor())) {
+            conexion->abort();
+            conexion->deleteLater();
+            continue;
+        }
+        conexion->setReadBufferSize(kBufferLectura);
+        auto pendiente = std::make_shared<QByteArray>();
+        connect(conexion, &QLocalSocket::readyRead, this,
+                [this, conexion, pendiente] { leeTramas(*conexion, *pendiente); });
+    }
+}
+
+void CanalMensajes::leeTramas(QLocalSocket& conexion, QByteArray& pendiente)
+{
+    pendiente += conexion.readAll();
+    for (;;) {
+        ResultadoTrama resultado = ExtraeTrama(pendiente);
+        if (std::holds_alternative<TramaIncompleta>(resultado))
+            return;
+        if (std::holds_alternative<TramaErronea>(resultado)) {
+            pendiente.clear();
+            disconnect(&conexion, &QLocalSocket::readyRead, this, nullptr);
+            conexion.putChar(ACUSE_RECHAZADO);
+            conexion.disconnectFromServer();
+            return;
+        }
+        conexion.putChar(ACUSE_ACEPTADO);
+        entrega(std::get<MensajeVentana>(resultado));
+    }
+}
+
+bool MandaMensajeCadena(const QString& programa, quint32 mensaje, const QString& texto, qint64 numero, bool esperar)
+{
+    const MensajeVentana aMandar{mensaje, numero, texto};
+    const QByteArray trama = CodificaTrama(aMandar);
+    if (trama.size() > TAMANO_MAXIMO_TRAMA)
+        return false;
+    if (CanalMensajes* local = canalesLocales().value(programa)) {
+        local->entrega(aMandar);
+        return true;
+    }
+    return mandaPorSocket(programa, trama, esperar);
+}
+
+bool ProgramaResponde(const QString& programa)
+{
+    return MandaMensajeCadena(programa, MENSAJE_PRUEBA, {});
+}
+
+bool HandleVelmora()
+{
+    return ProgramaResponde(PROGRAMA_VELMORA);
+}
+
+bool HandleConfVelmora()
+{
+    return ProgramaResponde(PROGRAMA_CONF_VELMORA);
+}

@@ -1,0 +1,74 @@
+#pragma once
+// Messages between processes of the same user: each program that receives messages listens on a
+// local server of its own ("<program>-<user id>" in the user's runtime folder), and a sender
+// connects, hands over one frame (number, wParam, text) and waits for the receiver to take it.
+// "The window of a running program" is a server of that program that answers.
+//
+// A message to a server of this very process (the first instance handing its own arguments to
+// itself) is delivered without a socket, since a blocking send could never be answered.
+#include "shell/TramaMensaje.h"
+
+#include <QObject>
+#include <QString>
+
+class QLocalServer;
+class QLocalSocket;
+
+// Process the files in the text.
+inline constexpr quint32 MENSAJE_RECIBE_ARCHIVOS = 0x850;
+// Put the files in the text into the pending tray without processing them.
+inline constexpr quint32 MENSAJE_RECIBE_ARCHIVOS_NO_PROCESAR = 0x851;
+// To the configuration companion: the active profile changed; wParam = profile number.
+inline constexpr quint32 MENSAJE_CAMBIA_PERFIL = 0x852;
+
+// Program names of the two receivers.
+inline const QString PROGRAMA_VELMORA = QStringLiteral("velmora");
+inline const QString PROGRAMA_CONF_VELMORA = QStringLiteral("confvelmora");
+
+// The local server name of a program for this user.
+QString NombreServidor(const QString& programa);
+
+enum class ResultadoEscucha { Escuchando, YaEnEjecucion, Fallo };
+
+// The receiving end of one program. Messages are emitted on the thread that owns the object, in
+// arrival order, after the sender has been told they were taken.
+class CanalMensajes : public QObject {
+    Q_OBJECT
+public:
+    explicit CanalMensajes(QObject* parent = nullptr);
+    ~CanalMensajes() override;
+
+    // Starts receiving as the given program. YaEnEjecucion when another server of it answers
+    // (a socket left behind by a dead process is cleared); Fallo with error() otherwise.
+    ResultadoEscucha escucha(const QString& programa);
+    QString error() const { return error_; }
+
+    // Takes a message as if it had arrived (a test message is only answered, never emitted).
+    void entrega(const MensajeVentana& mensaje);
+
+signals:
+    void mensajeRecibido(const MensajeVentana& mensaje);
+
+private:
+    void aceptaConexiones();
+    void leeTramas(QLocalSocket& conexion, QByteArray& pendiente);
+    void dejaDeEscuchar();
+
+    QLocalServer* servidor_;
+    QString programa_;
+    QString error_;
+};
+
+// Sends one message to the running program and returns whether it took it. With esperar false the
+// receiver's answer is not awaited (true once the frame is written). False when no server of the
+// program answers, the peer is another user, or the text is too large for one frame.
+bool MandaMensajeCadena(const QString& programa, quint32 mensaje, const QString& texto, qint64 numero = 0,
+                        bool esperar = true);
+
+// Whether a server of the program answers a test message.
+bool ProgramaResponde(const QString& programa);
+
+// Whether a main window of this program (this process's own included), or the configuration
+// companion, is running.
+bool HandleVelmora();
+bool HandleConfVelmora();

@@ -1,0 +1,122 @@
+#include "shell/Perfiles.h"
+
+#include "outside/config/FicheroIni.h"
+
+namespace {
+
+constexpr quint8 con(TipoEscaner tipo)
+{
+    return quint8(1u << int(tipo));
+}
+constexpr quint8 kTodos = con(TipoEscaner::Twain) | con(TipoEscaner::ICAR) | con(TipoEscaner::Fi6130);
+constexpr quint8 kTwainYFi6130 = con(TipoEscaner::Twain) | con(TipoEscaner::Fi6130);
+constexpr quint8 kSoloFi6130 = con(TipoEscaner::Fi6130);
+
+const QString kSCND = QStringLiteral("/SCND ");
+const QString kSCNA = QStringLiteral("/SCNA ");
+
+const std::array<Perfil, NUMERO_PERFILES> kPerfiles = {{
+    {1, "Pasaportes", "Pasaportes", "&1. Escanear Pasaportes - (JPG)", "&1. Pasaportes - (JPG)",
+     "Obtener datos de pasaportes", "JPG", "PASAPORTES", kSCND, kTodos, kTodos, true},
+    {2, "DNIs", "DNI", "&2. Escanear Documento Nacional de Identidad - (JPG)",
+     "&2. Documento Nacional de Identidad - (JPG)", "Obtener datos de Documentos Nacionales de Identidad", "JPG",
+     "DNIS", kSCND, kSoloFi6130, kTodos, true},
+    {3, "DNIs Nuevos", "DNINuevo", "&3. Escanear Nuevo Documento Nacional de Identidad - (JPG)",
+     "&3. Nuevo Documento Nacional de Identidad - (JPG)",
+     "Obtener datos de Documentos Nacionales de Identidad con el actual formato", "JPG", "DNISNUEVOS", kSCND,
+     kTodos, kTodos, true},
+    {4, "Archivos Electrónicos", "ArchivosElectronicos", "&4. Escanear Archivos Electrónicos del Documento - (PDF)",
+     "&4. Archivos electrónicos del documento - (PDF)",
+     "Obtener archivos PDF e incorporarlos a documentos, clientes, etc de Norvel", "PDF", "ARCHIVOSELECTRONICOS",
+     QString(), kSoloFi6130, kSoloFi6130, false},
+    {5, "Documentos Unidos", "DocumentosUnidos", "&5. Escanear Documentos Unidos - (JPG)",
+     "&5. Documentos Unidos - (JPG)", "Pasar los archivos escaneados a la carpeta de Documentos Unidos", "JPG",
+     "DOCUMENTOSUNIDOS", QStringLiteral("/SCNU "), kTwainYFi6130, kTwainYFi6130, false},
+    {6, "OCR para Word", "OCR", "&6. Escanear OCR para Word - (JPG)", "&6. OCR para Word - (JPG)",
+     "Pasar OCR a los documentos escaneados pasando el contenido a Word", "JPG", "OCR", QStringLiteral("/SCNPR "),
+     kSoloFi6130, kSoloFi6130, false},
+    {7, "Fincas", "Fincas", "&7. Escanear Fincas - Analizador de Notas Simples - (JPG)",
+     "&7. Fincas - Analizador de Notas Simples - (JPG)",
+     "Analizar Notas Simples del Registro u otros documentos para obtener datos relacionados con fincas", "JPG",
+     "FINCAS", QStringLiteral("/SCNF "), kSoloFi6130, kSoloFi6130, false},
+    {8, "Documentos PDF", "PDF", "&8. Escanear Documentos PDF - (PDF)", "&8. Documentos PDF - (PDF)",
+     "Pasar los documentos escaneados a formato PDF", "PDF", "PDF", kSCNA, kSoloFi6130, kSoloFi6130, false},
+    {9, "Imágenes JPG", "JPG", "&9. Escanear Imágenes JPG - (JPG)", "&9. Imágenes JPG - (JPG)",
+     "Pasar los documentos escaneados a formato JPG", "JPG", "JPG", kSCNA, kSoloFi6130, kSoloFi6130, false},
+}};
+
+const QString kNombrePerfilDesconocido = QStringLiteral("DNIs Nuevo");
+
+QString clavePerfilRemoto(int numero, const char* final)
+{
+    return QStringLiteral("PERFIL_%1%2").arg(numero).arg(QLatin1String(final));
+}
+
+} // namespace
+
+bool Perfil::ofrecidoPor(TipoEscaner tipo) const
+{
+    return (visibleCon & con(tipo)) != 0;
+}
+
+bool Perfil::escanea(TipoEscaner tipo) const
+{
+    return (escaneaCon & con(tipo)) != 0;
+}
+
+const std::array<Perfil, NUMERO_PERFILES>& TablaPerfiles()
+{
+    return kPerfiles;
+}
+
+const Perfil* BuscaPerfil(int numero)
+{
+    if (numero < 1 || numero > NUMERO_PERFILES)
+        return nullptr;
+    return &kPerfiles[numero - 1];
+}
+
+QString NombrePerfil(int numero)
+{
+    const Perfil* perfil = BuscaPerfil(numero);
+    return perfil ? perfil->nombre : kNombrePerfilDesconocido;
+}
+
+QString TituloPerfilActivado(int numero)
+{
+    return QStringLiteral("Perfil activado: ") + NombrePerfil(numero);
+}
+
+int ExtensionIndex(const QString& extension)
+{
+    const QString tipo = QString(extension).remove(u'.').toUpper();
+    static const QList<QStringList> kTipos = {
+        {"PDF"}, {"JPG", "JPEG"}, {"BMP"}, {"TXT"}, {"DOC"}, {"XLS"}, {"HTM"},
+    };
+    for (qsizetype i = 0; i < kTipos.size(); ++i) {
+        if (kTipos[i].contains(tipo))
+            return int(i + 1);
+    }
+    return int(kTipos.size() + 1);
+}
+
+QList<PerfilRemoto> LeePerfilesRemotos(const QString& ficheroIni)
+{
+    const int numero = LeeIni(ficheroIni, SECCION_PERFILES, QStringLiteral("NUMERO")).trimmed().toInt();
+    QList<PerfilRemoto> perfiles;
+    for (int i = 1; i <= numero; ++i)
+        perfiles.append(LeePerfilRemoto(ficheroIni, i));
+    return perfiles;
+}
+
+PerfilRemoto LeePerfilRemoto(const QString& ficheroIni, int numero)
+{
+    auto lee = [&](const char* final) { return LeeIni(ficheroIni, SECCION_PERFILES, clavePerfilRemoto(numero, final)); };
+    return {lee("_NOMBRE"), lee("_ARCHIVOS"), lee("_DU")};
+}
+
+QString NombreImagenNumerada(int contador, int digitos, const QString& extension)
+{
+    const QString punto = extension.startsWith(u'.') || extension.isEmpty() ? QString() : QStringLiteral(".");
+    return PREFIJO_IMAGEN + QStringLiteral("%1").arg(contador, digitos, 10, QLatin1Char('0')) + punto + extension;
+}
