@@ -87,8 +87,8 @@ QString destinoLibre(const QString& origen, const QString& destino, bool sobresc
     return SiguienteNombreSinRepetir(info.absolutePath(), info.completeBaseName() + sufijo, info.suffix(), 1);
 }
 
-// Copy, check the size, and only then delete the source; on any failure the source stays and no
-// partial target is left behind.
+// Copy, check the size, and only then delete the source. A source that cannot be deleted leaves the
+// file in both places, which loses nothing.
 QString mueveCopiando(const QString& origen, const QString& destino)
 {
     if (QString error = copiaEntera(origen, destino); !error.isEmpty())
@@ -97,10 +97,8 @@ QString mueveCopiando(const QString& origen, const QString& destino)
         QFile::remove(destino);
         return QStringLiteral("La copia de %1 en %2 no está completa").arg(origen, destino);
     }
-    if (!QFile::remove(origen)) {
-        QFile::remove(destino);
-        return QStringLiteral("No se puede borrar %1 después de copiarlo").arg(origen);
-    }
+    if (!QFile::remove(origen))
+        return QStringLiteral("%1 se ha copiado en %2 pero no se puede borrar").arg(origen, destino);
     return {};
 }
 
@@ -127,16 +125,13 @@ QString mueve(const QString& origen, const QString& destino, bool sobrescribir, 
         .arg(desde, hasta, QString::fromLocal8Bit(codigo.message().c_str()));
 }
 
-// Entries of one folder level matching the mask, sorted by name, case ignored.
-QStringList entradas(const QString& mascara, QDir::Filters clase, bool rutaCompleta)
+// Entries of one folder level matching any of the patterns, sorted by name, case ignored.
+QStringList entradas(const QString& carpeta, const QStringList& patrones, QDir::Filters clase, bool rutaCompleta)
 {
-    const QString ruta = conBarras(mascara);
-    const qsizetype barra = ruta.lastIndexOf(QChar('/'));
-    const QString carpeta = barra < 0 ? QStringLiteral(".") : ruta.left(barra + 1);
-    QString patron = ruta.mid(barra + 1);
-    if (patron == QStringLiteral("*.*"))
-        patron = QStringLiteral("*");
-    const QDir dir(carpeta, patron, QDir::Name | QDir::IgnoreCase, clase | QDir::Hidden | QDir::NoDotAndDotDot);
+    QDir dir(carpeta.isEmpty() ? QStringLiteral(".") : conBarras(carpeta));
+    dir.setNameFilters(patrones);
+    dir.setFilter(clase | QDir::Hidden | QDir::NoDotAndDotDot);
+    dir.setSorting(QDir::Name | QDir::IgnoreCase);
     QStringList nombres = dir.entryList();
     if (rutaCompleta) {
         for (QString& nombre : nombres)
@@ -145,8 +140,15 @@ QStringList entradas(const QString& mascara, QDir::Filters clase, bool rutaCompl
     return nombres;
 }
 
-int anade(QStringList& lista, const QStringList& nuevas)
+// "C:/x/*.JP*G" read as the folder and one pattern; "*.*" means every name, with a dot or not.
+int anadeEntradas(const QString& mascara, QDir::Filters clase, QStringList& lista, bool rutaCompleta)
 {
+    const QString ruta = conBarras(mascara);
+    const qsizetype barra = ruta.lastIndexOf(QChar('/'));
+    QString patron = ruta.mid(barra + 1);
+    if (patron == QStringLiteral("*.*"))
+        patron = QStringLiteral("*");
+    const QStringList nuevas = entradas(ruta.left(barra + 1), {patron}, clase, rutaCompleta);
     lista += nuevas;
     return int(nuevas.size());
 }
@@ -160,11 +162,7 @@ QStringList imagenesEn(const QString& carpeta, int tipos)
         if (tipos & tipo)
             filtros.append(QString::fromLatin1(patron));
     }
-    const QDir dir(conBarras(carpeta));
-    QStringList rutas = dir.entryList(filtros, QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
-    for (QString& nombre : rutas)
-        nombre = dir.filePath(nombre);
-    return rutas;
+    return filtros.isEmpty() ? QStringList() : entradas(carpeta, filtros, QDir::Files, true);
 }
 
 bool esRaizOVacia(const QString& carpeta)
@@ -282,19 +280,19 @@ bool BorrarFicherosCarpeta(const QString& carpeta)
     if (esRaizOVacia(carpeta))
         return false;
     bool todos = true;
-    for (const QString& fichero : entradas(SlashSep(carpeta, QStringLiteral("*")), QDir::Files, true))
+    for (const QString& fichero : entradas(carpeta, {QStringLiteral("*")}, QDir::Files, true))
         todos = QFile::remove(fichero) && todos;
     return todos;
 }
 
 int FindFileNoRecursivo(const QString& mascara, QStringList& lista, bool rutaCompleta)
 {
-    return anade(lista, entradas(mascara, QDir::Files, rutaCompleta));
+    return anadeEntradas(mascara, QDir::Files, lista, rutaCompleta);
 }
 
 int FindCarpetaNoRecursivo(const QString& mascara, QStringList& lista, bool rutaCompleta)
 {
-    return anade(lista, entradas(mascara, QDir::Dirs, rutaCompleta));
+    return anadeEntradas(mascara, QDir::Dirs, lista, rutaCompleta);
 }
 
 QStringList ImagenesJPGEn(const QString& carpeta)
@@ -311,6 +309,6 @@ QString ExtraeExtensionSinPunto(const QString& fichero)
 
 bool AbrirFichero(const QString& fichero)
 {
-    const QString ruta = conBarras(fichero);
-    return QFileInfo(ruta).isFile() && QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(ruta).absoluteFilePath()));
+    const QFileInfo info(conBarras(fichero));
+    return info.isFile() && QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
 }

@@ -36,6 +36,8 @@ bool CopiaFichero(const QString& origen, const QString& destino, bool sobrescrib
 // user with `ventana` as owner; the source is kept. `destinoFinal` receives where the file ended up.
 bool MueveUnArchivo(QWidget* ventana, const QString& origen, const QString& destino, bool sobrescribir,
                     const QString& sufijoCopia, QString* destinoFinal = nullptr);
+// The flag goes before the suffix; swapped, both would convert silently and overwrite.
+bool MueveUnArchivo(QWidget*, const QString&, const QString&, const char*, bool) = delete;
 
 // Moves the listed files (relative names are taken from `origen`) into the folder `destino`, never
 // overwriting (a clash uses the suffix), and changes each moved entry to its new path. Failures are

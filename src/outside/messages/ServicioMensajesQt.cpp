@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
+#include <cstdio>
 
 namespace {
 
@@ -66,6 +67,19 @@ QLabel* etiqueta(const QString& texto, bool negrita)
     return label;
 }
 
+// Command-line tools of ours share these routines but have no windows: they get the text on stderr.
+bool sinVentanas()
+{
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr;
+}
+
+void escribeEnConsola(const Mensaje& mensaje)
+{
+    QStringList partes{mensaje.titulo, mensaje.texto, mensaje.segundoTexto};
+    partes.removeAll(QString());
+    std::fprintf(stderr, "%s\n", qPrintable(conSaltosDeLinea(partes.join(QStringLiteral(": ")))));
+}
+
 } // namespace
 
 ServicioMensajesQt::ServicioMensajesQt(int milisegundosEmergente)
@@ -75,6 +89,10 @@ ServicioMensajesQt::ServicioMensajesQt(int milisegundosEmergente)
 
 int ServicioMensajesQt::caja(QWidget* propietario, const Mensaje& mensaje)
 {
+    if (sinVentanas()) {
+        escribeEnConsola(mensaje);
+        return mensaje.tipo == TipoMensaje::Aviso ? 1 : 0; // nobody to say yes
+    }
     QMessageBox caja(propietario);
     caja.setWindowTitle(mensaje.titulo);
     caja.setIcon(iconoDeCaja(mensaje.icono));
@@ -129,6 +147,10 @@ void ServicioMensajesQt::colocaAbajoDerecha(QWidget* nota)
 
 void ServicioMensajesQt::emergente(const Mensaje& mensaje)
 {
+    if (sinVentanas()) {
+        escribeEnConsola(mensaje);
+        return;
+    }
     emergentes_.removeAll(nullptr);
     QWidget* nota = creaNota(mensaje);
     emergentes_.append(nota);
@@ -139,6 +161,11 @@ void ServicioMensajesQt::emergente(const Mensaje& mensaje)
 
 quint64 ServicioMensajesQt::abreEspera(QWidget* propietario, const Mensaje& mensaje)
 {
+    ++ultimaEspera_;
+    if (sinVentanas()) {
+        escribeEnConsola(mensaje);
+        return ultimaEspera_;
+    }
     QWidget* nota = creaNota(mensaje);
     if (propietario != nullptr) {
         const QRect ventana = propietario->window()->frameGeometry();
@@ -147,7 +174,7 @@ quint64 ServicioMensajesQt::abreEspera(QWidget* propietario, const Mensaje& mens
         colocaAbajoDerecha(nota);
     }
     nota->show();
-    esperas_.insert(++ultimaEspera_, nota);
+    esperas_.insert(ultimaEspera_, nota);
     return ultimaEspera_;
 }
 

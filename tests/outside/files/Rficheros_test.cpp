@@ -125,17 +125,18 @@ TEST_F(Ficheros, CopyHonoursOverwriteAndNeverLeavesHalfAFile)
 TEST_F(Ficheros, MoveOnAClashTakesTheNextCopyName)
 {
     QDir().mkpath(ruta("compartida"));
-    crea("compartida/foto.jpg", "primera");
-    crea("compartida/foto_Copia_1.jpg", "segunda");
+    crea("compartida/fotografía.jpg", "primera");
+    crea("compartida/fotografía_Copia_1.jpg", "segunda");
 
     QString final;
-    ASSERT_TRUE(MueveUnArchivo(nullptr, crea("foto.jpg", "tercera"), ruta("compartida"), false, "_Copia_", &final));
-    EXPECT_EQ(final, ruta("compartida/foto_Copia_2.jpg"));
+    ASSERT_TRUE(
+        MueveUnArchivo(nullptr, crea("fotografía.jpg", "tercera"), ruta("compartida"), false, "_Copia_", &final));
+    EXPECT_EQ(final, ruta("compartida/fotografía_Copia_2.jpg"));
     EXPECT_EQ(readAll(final), "tercera");
-    EXPECT_FALSE(QFile::exists(ruta("foto.jpg")));
+    EXPECT_FALSE(QFile::exists(ruta("fotografía.jpg")));
 
-    ASSERT_TRUE(MueveUnArchivo(nullptr, crea("x.jpg", "cuarta"), ruta("compartida/foto.jpg"), true, "_Copia_"));
-    EXPECT_EQ(readAll(ruta("compartida/foto.jpg")), "cuarta");
+    ASSERT_TRUE(MueveUnArchivo(nullptr, crea("x.jpg", "cuarta"), ruta("compartida/fotografía.jpg"), true, "_Copia_"));
+    EXPECT_EQ(readAll(ruta("compartida/fotografía.jpg")), "cuarta");
 
     EXPECT_TRUE(mensajes.mensajes().isEmpty());
 }
