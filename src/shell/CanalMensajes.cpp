@@ -13,7 +13,10 @@
 
 namespace {
 
-constexpr int kEsperaMs = 5000;
+constexpr int kEsperaConexionMs = 3000;
+// A receiver busy with a long task still takes the list once it is back; waiting for it beats
+// losing the list.
+constexpr int kEsperaAcuseMs = 30000;
 // Bounds what one connection may make the receiver hold beyond the frame being read.
 constexpr qint64 kBufferLectura = 64 * 1024;
 
@@ -34,11 +37,18 @@ QString nombreDelUsuario(const QString& programa)
     return programa + QLatin1Char('-') + IdentificadorUsuario();
 }
 
+// Connects to the program's server, which must run as this user.
+bool conecta(QLocalSocket& socket, const QString& programa)
+{
+    socket.connectToServer(NombreServidor(programa));
+    return socket.waitForConnected(kEsperaConexionMs) && ParDelMismoUsuario(socket.socketDescriptor());
+}
+
 bool esperaAcuse(QLocalSocket& socket)
 {
     char acuse = 0;
     while (socket.bytesAvailable() < 1) {
-        if (!socket.waitForReadyRead(kEsperaMs))
+        if (!socket.waitForReadyRead(kEsperaAcuseMs))
             return false;
     }
     return socket.getChar(&acuse) && acuse == ACUSE_ACEPTADO;
@@ -47,12 +57,11 @@ bool esperaAcuse(QLocalSocket& socket)
 bool mandaPorSocket(const QString& programa, const QByteArray& trama, bool esperar)
 {
     QLocalSocket socket;
-    socket.connectToServer(NombreServidor(programa));
-    if (!socket.waitForConnected(kEsperaMs) || !ParDelMismoUsuario(socket.socketDescriptor()))
+    if (!conecta(socket, programa))
         return false;
     socket.write(trama);
     while (socket.bytesToWrite() > 0) {
-        if (!socket.waitForBytesWritten(kEsperaMs))
+        if (!socket.waitForBytesWritten(kEsperaAcuseMs))
             return false;
     }
     if (!esperar) {
@@ -92,7 +101,7 @@ ResultadoEscucha CanalMensajes::escucha(const QString& programa)
     const QString nombre = NombreServidor(programa);
     // Two starts at the same moment must not both find the name free.
     QLockFile cerrojo(QDir(carpetaCanales()).filePath(nombreDelUsuario(programa) + ".lock"));
-    if (!cerrojo.tryLock(kEsperaMs)) {
+    if (!cerrojo.tryLock(kEsperaConexionMs)) {
         error_ = QStringLiteral("%1: no se pudo reservar el canal de mensajes").arg(cerrojo.fileName());
         return ResultadoEscucha::Fallo;
     }
@@ -119,8 +128,6 @@ void CanalMensajes::dejaDeEscuchar()
 
 void CanalMensajes::entrega(const MensajeVentana& mensaje)
 {
-    if (mensaje.numero == MENSAJE_PRUEBA)
-        return;
     // Queued, so that a handler that opens a modal window never runs inside the socket's callback.
     QMetaObject::invokeMethod(this, [this, mensaje] { emit mensajeRecibido(mensaje); }, Qt::QueuedConnection);
 }
@@ -175,7 +182,11 @@ bool MandaMensajeCadena(const QString& programa, quint32 mensaje, const QString&
 
 bool ProgramaResponde(const QString& programa)
 {
-    return MandaMensajeCadena(programa, MENSAJE_PRUEBA, {});
+    if (canalesLocales().contains(programa))
+        return true;
+    // The system takes the connection even while the receiver is busy: busy is still running.
+    QLocalSocket socket;
+    return conecta(socket, programa);
 }
 
 bool HandleVelmora()

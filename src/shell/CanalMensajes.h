@@ -38,12 +38,12 @@ public:
     explicit CanalMensajes(QObject* parent = nullptr);
     ~CanalMensajes() override;
 
-    // Starts receiving as the given program. YaEnEjecucion when another server of it answers
-    // (a socket left behind by a dead process is cleared); Fallo with error() otherwise.
+    // Starts receiving as the given program. YaEnEjecucion when another server of it accepts
+    // connections (a socket left behind by a dead process is cleared); Fallo with error() otherwise.
     ResultadoEscucha escucha(const QString& programa);
     QString error() const { return error_; }
 
-    // Takes a message as if it had arrived (a test message is only answered, never emitted).
+    // Takes a message as if it had arrived.
     void entrega(const MensajeVentana& mensaje);
 
 signals:
@@ -65,7 +65,7 @@ private:
 bool MandaMensajeCadena(const QString& programa, quint32 mensaje, const QString& texto, qint64 numero = 0,
                         bool esperar = true);
 
-// Whether a server of the program answers a test message.
+// Whether a server of the program, run by this user, accepts a connection.
 bool ProgramaResponde(const QString& programa);
 
 // Whether a main window of this program (this process's own included), or the configuration

@@ -19,9 +19,6 @@ struct MensajeVentana {
     friend bool operator==(const MensajeVentana&, const MensajeVentana&) = default;
 };
 
-// Message 0 only asks whether the receiver answers; it is acknowledged and never delivered.
-inline constexpr quint32 MENSAJE_PRUEBA = 0;
-
 inline constexpr char ACUSE_ACEPTADO = 'A';
 inline constexpr char ACUSE_RECHAZADO = 'R';
 

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
@@ -179,6 +180,20 @@ TEST_F(CanalEntreProcesos, UnSegundoReceptorVeQueYaSeEjecutaYUnoMuertoNoEstorba)
     ASSERT_EQ(arrancaReceptor(programa_).readLine(), "escuchando\n");
     EXPECT_TRUE(MandaMensajeCadena(programa_, MENSAJE_RECIBE_ARCHIVOS, "/a.jpg;"));
     EXPECT_EQ(lineasRecibidas(1), QStringList{"850\t0\t/a.jpg;"});
+}
+
+TEST_F(CanalEntreProcesos, UnReceptorOcupadoSigueContandoComoEnEjecucion)
+{
+    // A server that reads nothing, like a window busy with a long task: a new start must not
+    // take its name.
+    QLocalServer ocupado;
+    ocupado.setSocketOptions(QLocalServer::UserAccessOption);
+    ASSERT_TRUE(ocupado.listen(NombreServidor(programa_)));
+
+    QProcess& segundo = arrancaReceptor(programa_);
+    ASSERT_TRUE(segundo.waitForFinished());
+    EXPECT_EQ(segundo.exitCode(), 2);
+    EXPECT_TRUE(ProgramaResponde(programa_));
 }
 
 TEST_F(CanalEntreProcesos, UnaTramaMalformadaSeRechazaYElReceptorSigue)
