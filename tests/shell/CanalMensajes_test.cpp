@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
@@ -19,6 +20,9 @@
 #include <functional>
 #include <memory>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -258,6 +262,40 @@ TEST(CredencialesPar, ElUsuarioDelParSeLeeDelNucleo)
     EXPECT_FALSE(ParDelMismoUsuario(tuberia[0])) << "a descriptor that cannot tell is refused";
     close(tuberia[0]);
     close(tuberia[1]);
+}
+
+TEST(CredencialesPar, UnParDeOtroUsuarioSeRechaza)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can run the peer as another user";
+    constexpr uid_t kOtroUsuario = 65534;
+    QTemporaryDir dir;
+    ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0711), 0);
+    QLocalServer servidor;
+    servidor.setSocketOptions(QLocalServer::WorldAccessOption);
+    ASSERT_TRUE(servidor.listen(dir.filePath("s")));
+
+    sockaddr_un direccion{};
+    direccion.sun_family = AF_UNIX;
+    qstrncpy(direccion.sun_path, QFile::encodeName(servidor.fullServerName()).constData(), sizeof direccion.sun_path);
+    const pid_t hijo = fork();
+    if (hijo == 0) {
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        char fin;
+        if (setresuid(kOtroUsuario, kOtroUsuario, kOtroUsuario) != 0
+            || connect(fd, reinterpret_cast<sockaddr*>(&direccion), sizeof direccion) != 0)
+            _exit(1);
+        _exit(read(fd, &fin, 1) < 0 ? 1 : 0);   // holds the connection until the test hangs up
+    }
+    ASSERT_GT(hijo, 0);
+    ASSERT_TRUE(servidor.waitForNewConnection(5000));
+    std::unique_ptr<QLocalSocket> conexion(servidor.nextPendingConnection());
+    EXPECT_EQ(UsuarioDelPar(conexion->socketDescriptor()), std::optional<uint>(kOtroUsuario));
+    EXPECT_FALSE(ParDelMismoUsuario(conexion->socketDescriptor()));
+    conexion.reset();
+    int estado = 0;
+    ASSERT_EQ(waitpid(hijo, &estado, 0), hijo);
+    EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
 }
 
 } // namespace
