@@ -37,9 +37,7 @@ function(velmora_tests)
     set(exe "test_${area}_${name}")
     add_executable(${exe} "${test_source}")
     target_link_libraries(${exe} PRIVATE ${ARG_DEPS} velmora_testsupport GTest::gtest GTest::gmock)
-    gtest_discover_tests(${exe}
-      DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELMORA_SOURCE_DIR=${PROJECT_SOURCE_DIR};VELMORA_BINARY_DIR=${PROJECT_BINARY_DIR}")
+    gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60)
   endforeach()
 endfunction()
 

@@ -9,25 +9,23 @@
 namespace testsupport {
 
 namespace {
-QString fromEnv(const char* name)
-{
-    return QString::fromLocal8Bit(qgetenv(name));
-}
+const QString kSourceDir = QStringLiteral(VELMORA_SOURCE_DIR);
+const QString kBinaryDir = QStringLiteral(VELMORA_BINARY_DIR);
 } // namespace
 
 QString sourcePath(const QString& relative)
 {
-    return QDir(fromEnv("VELMORA_SOURCE_DIR")).filePath(relative);
+    return QDir(kSourceDir).filePath(relative);
 }
 
 QString sharedFixture(const QString& relative)
 {
-    return QDir(fromEnv("VELMORA_SOURCE_DIR")).filePath("../shared/fixtures/" + relative);
+    return QDir(kSourceDir).filePath("tests/fixtures/" + relative);
 }
 
 QString builtProgram(const QString& name)
 {
-    QDir bin(fromEnv("VELMORA_BINARY_DIR"));
+    QDir bin(kBinaryDir);
     for (const QString& folder : {QString("tools"), QString("src/app"), QString("tests"), QString(".")}) {
         QDirIterator it(bin.filePath(folder), {name}, QDir::Files | QDir::Executable, QDirIterator::Subdirectories);
         if (it.hasNext())

@@ -7,7 +7,8 @@ namespace testsupport {
 // Absolute path of a file or folder inside the source tree (e.g. "data/...").
 QString sourcePath(const QString& relative);
 
-// Absolute path of the shared fixtures folder beside the project (../shared/fixtures/...).
+// Absolute path of a file of tests/fixtures/ (copies of the shared sample files, kept with the
+// sources so a clean clone tests on its own).
 QString sharedFixture(const QString& relative);
 
 // Absolute path of a program built in this build tree (tools, helper programs).
