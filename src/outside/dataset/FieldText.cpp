@@ -1,6 +1,6 @@
 #include "outside/dataset/FieldText.h"
 
-#include "outside/dataset/DayNumber.h"
+#include "outside/text/Rnumcad.h"
 
 #include <QLocale>
 #include <QStringList>
@@ -19,16 +19,16 @@ QString formatBoolean(bool value)
 
 QString formatDayNumber(double dayNumber, TFieldType type)
 {
-    const DayParts parts = splitDayNumber(dayNumber);
-    const QString date = parts.date.toString(QStringLiteral("dd/MM/yyyy"));
-    const QString time = QTime::fromMSecsSinceStartOfDay(parts.msecs).toString(QStringLiteral("HH:mm:ss"));
+    const PartesFecha parts = DescomponFecha(dayNumber);
+    const QString date = parts.fecha.toString(QStringLiteral("dd/MM/yyyy"));
+    const QString time = QTime::fromMSecsSinceStartOfDay(parts.ms).toString(QStringLiteral("HH:mm:ss"));
     switch (type) {
     case TFieldType::ftDate:
         return date;
     case TFieldType::ftTime:
         return time;
     default:
-        return parts.msecs == 0 ? date : date + ' ' + time;
+        return parts.ms == 0 ? date : date + ' ' + time;
     }
 }
 
@@ -83,5 +83,5 @@ std::optional<double> parseDayNumber(const QString& text)
     }
     if (!(seenDate || seenTime) || !date.isValid() || !time.isValid())
         return std::nullopt;
-    return dayNumberOf(date, time.msecsSinceStartOfDay());
+    return ComponFecha(date, time.msecsSinceStartOfDay());
 }

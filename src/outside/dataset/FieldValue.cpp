@@ -1,7 +1,7 @@
 #include "outside/dataset/FieldValue.h"
 
 #include "outside/dataset/DataSetError.h"
-#include "outside/dataset/DayNumber.h"
+#include "outside/text/Rnumcad.h"
 #include "outside/dataset/FieldText.h"
 
 #include <cmath>
@@ -134,7 +134,7 @@ QVariant fromDateTime(const TFieldDef& def, const QDateTime& moment)
 {
     if (!moment.isValid())
         return {};
-    const double dayNumber = dayNumberFromDateTime(moment);
+    const double dayNumber = AFecha(moment);
     if (isDateKind(def.DataType) || def.DataType == TFieldType::ftFloat)
         return dayValue(def.DataType == TFieldType::ftFloat ? TFieldType::ftDateTime : def.DataType, dayNumber);
     if (isTextKind(def.DataType))
@@ -256,8 +256,8 @@ QDateTime storedAsDateTime(TFieldType type, const QVariant& stored)
     if (stored.isNull())
         return {};
     if (isIntegerKind(type) || isDateKind(type) || type == TFieldType::ftFloat)
-        return dateTimeFromDayNumber(stored.toDouble());
-    return dateTimeFromDayNumber(parsedText(type, stored, parseDayNumber, TFieldType::ftDateTime));
+        return AQDateTime(stored.toDouble());
+    return AQDateTime(parsedText(type, stored, parseDayNumber, TFieldType::ftDateTime));
 }
 
 QByteArray storedAsBytes(TFieldType type, const QVariant& stored)

@@ -1,7 +1,7 @@
 #include "outside/dataset/PacketValue.h"
 
 #include "outside/dataset/DataSetError.h"
-#include "outside/dataset/DayNumber.h"
+#include "outside/text/Rnumcad.h"
 
 #include <QLocale>
 
@@ -49,12 +49,12 @@ QString packetTime(int msecs)
 
 QString packetDayNumber(TFieldType type, double dayNumber)
 {
-    const DayParts parts = splitDayNumber(dayNumber);
+    const PartesFecha parts = DescomponFecha(dayNumber);
     if (type == TFieldType::ftTime)
-        return packetTime(parts.msecs);
-    if (type == TFieldType::ftDate || parts.msecs == 0)
-        return packetDate(parts.date);
-    return packetDate(parts.date) + 'T' + packetTime(parts.msecs);
+        return packetTime(parts.ms);
+    if (type == TFieldType::ftDate || parts.ms == 0)
+        return packetDate(parts.fecha);
+    return packetDate(parts.fecha) + 'T' + packetTime(parts.ms);
 }
 
 // The digits of a date, whatever separates them: "20211231" or "2021-12-31".
@@ -93,14 +93,14 @@ std::optional<double> readPacketDayNumber(TFieldType type, const QString& text)
 {
     if (type == TFieldType::ftTime) {
         const auto msecs = readPacketTime(text);
-        return msecs ? std::optional<double>(double(*msecs) / kMsecsPerDay) : std::nullopt;
+        return msecs ? std::optional<double>(double(*msecs) / kMsPorDia) : std::nullopt;
     }
     const qsizetype t = text.indexOf('T');
     const auto date = readPacketDate(t < 0 ? text : text.left(t));
     const auto msecs = t < 0 ? std::optional<int>(0) : readPacketTime(text.mid(t + 1));
     if (!date || !msecs)
         return std::nullopt;
-    return dayNumberOf(*date, type == TFieldType::ftDate ? 0 : *msecs);
+    return ComponFecha(*date, type == TFieldType::ftDate ? 0 : *msecs);
 }
 
 QVariant readPacketNumber(TFieldType type, const QString& text)

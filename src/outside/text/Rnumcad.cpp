@@ -154,7 +154,6 @@ QByteArray StrToPAnsiChar(const QString& texto)
 namespace {
 
 const QDate diaCero(1899, 12, 30);
-constexpr qint64 msPorDia = 86'400'000;
 
 QDateTime ahoraFijado;
 
@@ -167,24 +166,33 @@ TFechaHora AFecha(const QDate& fecha)
 
 TFechaHora AFecha(const QDateTime& momento)
 {
-    if (!momento.isValid())
-        return 0.0;
-    const qint64 dias = diaCero.daysTo(momento.date());
-    const double fraccion = static_cast<double>(momento.time().msecsSinceStartOfDay()) / msPorDia;
-    return dias >= 0 ? dias + fraccion : dias - fraccion;
+    return momento.isValid() ? ComponFecha(momento.date(), momento.time().msecsSinceStartOfDay()) : 0.0;
 }
 
 QDateTime AQDateTime(TFechaHora fecha)
 {
     if (fecha == 0.0)
         return {};
+    const PartesFecha partes = DescomponFecha(fecha);
+    return QDateTime(partes.fecha, QTime::fromMSecsSinceStartOfDay(partes.ms));
+}
+
+PartesFecha DescomponFecha(TFechaHora fecha)
+{
     qint64 dias = static_cast<qint64>(std::trunc(fecha));
-    qint64 ms = std::llround(std::fabs(fecha - static_cast<double>(dias)) * msPorDia);
-    if (ms >= msPorDia) {
+    qint64 ms = std::llround(std::fabs(fecha - static_cast<double>(dias)) * kMsPorDia);
+    if (ms >= kMsPorDia) { // rounding reached the next midnight
         ++dias;
         ms = 0;
     }
-    return QDateTime(diaCero.addDays(dias), QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
+    return {diaCero.addDays(dias), static_cast<int>(ms)};
+}
+
+TFechaHora ComponFecha(const QDate& fecha, int ms)
+{
+    const double dias = static_cast<double>(diaCero.daysTo(fecha));
+    const double fraccion = static_cast<double>(ms) / kMsPorDia;
+    return dias >= 0 ? dias + fraccion : dias - fraccion;
 }
 
 QDate AQDate(TFechaHora fecha)

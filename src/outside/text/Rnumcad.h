@@ -49,6 +49,16 @@ TFechaHora AFecha(const QDateTime& momento);    // invalid → 0
 QDate AQDate(TFechaHora fecha);                  // 0 → invalid QDate
 QDateTime AQDateTime(TFechaHora fecha);          // 0 → invalid QDateTime; local time
 
+// A day number as its calendar day and the milliseconds since that day's midnight (rounded to the
+// millisecond, as every file and control keeps it), and back. These work for 0 too.
+constexpr int kMsPorDia = 86'400'000;
+struct PartesFecha {
+    QDate fecha;
+    int ms = 0;
+};
+PartesFecha DescomponFecha(TFechaHora fecha);
+TFechaHora ComponFecha(const QDate& fecha, int ms);
+
 // The day number of a calendar date; 0 when the date does not exist (31/02, month 13).
 TFechaHora EncodeFecha(int ano, int mes, int dia);
 // A date text as whole days: "14/05/1980", "4-5-1980", "14.05.1980" or "1980-05-14" (a time after
