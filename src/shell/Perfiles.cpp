@@ -1,7 +1,5 @@
 #include "shell/Perfiles.h"
 
-#include "outside/config/FicheroIni.h"
-
 namespace {
 
 constexpr quint8 con(TipoEscaner tipo)
@@ -46,11 +44,6 @@ const std::array<Perfil, NUMERO_PERFILES> kPerfiles = {{
 }};
 
 const QString kNombrePerfilDesconocido = QStringLiteral("DNIs Nuevo");
-
-QString clavePerfilRemoto(int numero, const char* final)
-{
-    return QStringLiteral("PERFIL_%1%2").arg(numero).arg(QLatin1String(final));
-}
 
 } // namespace
 
@@ -100,19 +93,13 @@ int ExtensionIndex(const QString& extension)
     return int(kTipos.size() + 1);
 }
 
-QList<PerfilRemoto> LeePerfilesRemotos(const QString& ficheroIni)
+QList<TPerfilConexionRemota> LeePerfilesRemotos(const TClaseConfEscaner& configuracion)
 {
-    const int numero = LeeIni(ficheroIni, SECCION_PERFILES, QStringLiteral("NUMERO")).trimmed().toInt();
-    QList<PerfilRemoto> perfiles;
+    QList<TPerfilConexionRemota> perfiles;
+    const int numero = configuracion.NumeroPerfilesRemotos();
     for (int i = 1; i <= numero; ++i)
-        perfiles.append(LeePerfilRemoto(ficheroIni, i));
+        perfiles.append(configuracion.PerfilRemoto(i));
     return perfiles;
-}
-
-PerfilRemoto LeePerfilRemoto(const QString& ficheroIni, int numero)
-{
-    auto lee = [&](const char* final) { return LeeIni(ficheroIni, SECCION_PERFILES, clavePerfilRemoto(numero, final)); };
-    return {lee("_NOMBRE"), lee("_ARCHIVOS"), lee("_DU")};
 }
 
 QString NombreImagenNumerada(int contador, int digitos, const QString& extension)

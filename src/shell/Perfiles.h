@@ -1,8 +1,10 @@
 #pragma once
 // The nine scan profiles: each names a document type and fixes its texts, its output format, the
 // batch of the sheet-fed scanner, how the practice suite is handed its documents, and which scanner
-// kinds offer it. Also the remote profiles of the settings file and the file-naming rules that the
+// kinds offer it. Also the remote-profile menu items and the file-naming rules that the
 // intake routines share.
+#include "outside/config/ConfEscaner.h"
+
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -46,20 +48,10 @@ QString TituloPerfilActivado(int numero);
 // upper-cased: PDF 1, JPG or JPEG 2, BMP 3, TXT 4, DOC 5, XLS 6, HTM 7, anything else 8.
 int ExtensionIndex(const QString& extension);
 
-// ---- Remote profiles (section "PERFILES" of the settings file) -----------------------------------
+// ---- Remote profiles ----------------------------------------------------------------------------
 
-inline const QString SECCION_PERFILES = QStringLiteral("PERFILES");
-
-struct PerfilRemoto {
-    QString nombre;            // PERFIL_<i>_NOMBRE
-    QString archivos;          // PERFIL_<i>_ARCHIVOS: folder of the shared files
-    QString documentosUnidos;  // PERFIL_<i>_DU: folder of the joined documents
-};
-
-// Profiles 1…NUMERO in order (NUMERO missing or not a number counts as 0). Keys that are missing
-// read as empty texts.
-QList<PerfilRemoto> LeePerfilesRemotos(const QString& ficheroIni);
-PerfilRemoto LeePerfilRemoto(const QString& ficheroIni, int numero);
+// The remote profiles 1…NUMERO of the settings file, in order: the items of the remote-profile menu.
+QList<TPerfilConexionRemota> LeePerfilesRemotos(const TClaseConfEscaner& configuracion);
 
 // ---- Names of the files the intake makes --------------------------------------------------------
 

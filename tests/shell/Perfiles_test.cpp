@@ -81,40 +81,37 @@ TEST(Perfiles, NombreImagenNumerada)
 
 class PerfilesRemotos : public ::testing::Test {
 protected:
-    QString escribe(const QByteArray& contenido)
+    QList<TPerfilConexionRemota> lee(const QByteArray& contenido)
     {
         const QString fichero = dir_.filePath("Velmora.ini");
         testsupport::writeText(fichero, contenido);
-        return fichero;
+        return LeePerfilesRemotos(TClaseConfEscaner(fichero));
     }
     QTemporaryDir dir_;
 };
 
 TEST_F(PerfilesRemotos, SeLeenLosNumeradosHastaNumero)
 {
-    const QString fichero = escribe("[GENERAL]\nNUMERO=9\n"
-                                    "[perfiles]\nNumero = 2\n"
-                                    "PERFIL_1_NOMBRE=Recepción\nPERFIL_1_ARCHIVOS=/srv/escaner/archivos\n"
-                                    "PERFIL_1_DU=/srv/escaner/du\n"
-                                    "PERFIL_2_NOMBRE=Despacho 2\n"
-                                    "PERFIL_3_NOMBRE=No cuenta\n");
-    const QList<PerfilRemoto> perfiles = LeePerfilesRemotos(fichero);
+    const QList<TPerfilConexionRemota> perfiles = lee("[GENERAL]\nNUMERO=9\n"
+                                                      "[perfiles]\nNumero = 2\n"
+                                                      "PERFIL_1_NOMBRE=Recepción\nPERFIL_1_ARCHIVOS=/srv/escaner/archivos\n"
+                                                      "PERFIL_1_DU=/srv/escaner/du\n"
+                                                      "PERFIL_2_NOMBRE=Despacho 2\n"
+                                                      "PERFIL_3_NOMBRE=No cuenta\n");
     ASSERT_EQ(perfiles.size(), 2);
-    EXPECT_EQ(perfiles[0].nombre, "Recepción");
-    EXPECT_EQ(perfiles[0].archivos, "/srv/escaner/archivos");
-    EXPECT_EQ(perfiles[0].documentosUnidos, "/srv/escaner/du");
-    EXPECT_EQ(perfiles[1].nombre, "Despacho 2");
-    EXPECT_TRUE(perfiles[1].archivos.isEmpty());
-    EXPECT_EQ(LeePerfilRemoto(fichero, 3).nombre, "No cuenta");
+    EXPECT_EQ(perfiles[0].sNombre, "Recepción");
+    EXPECT_EQ(perfiles[0].sArchivos, "/srv/escaner/archivos");
+    EXPECT_EQ(perfiles[0].sDU, "/srv/escaner/du");
+    EXPECT_EQ(perfiles[1].sNombre, "Despacho 2");
+    EXPECT_TRUE(perfiles[1].sArchivos.isEmpty());
 }
 
 TEST_F(PerfilesRemotos, SinNumeroValidoNoHayNinguno)
 {
     for (const QByteArray& contenido :
          {QByteArray("[PERFILES]\nPERFIL_1_NOMBRE=Solo\n"), QByteArray("[PERFILES]\nNUMERO=dos\nPERFIL_1_NOMBRE=Solo\n"),
-          QByteArray("[PERFILES]\nNUMERO=-1\n"), QByteArray("[OTRA]\nNUMERO=1\n")})
-        EXPECT_TRUE(LeePerfilesRemotos(escribe(contenido)).isEmpty()) << contenido.toStdString();
-    EXPECT_TRUE(LeePerfilesRemotos(dir_.filePath("no-existe.ini")).isEmpty());
+          QByteArray("[PERFILES]\nNUMERO=-1\n"), QByteArray("[OTRA]\nNUMERO=1\n"), QByteArray()})
+        EXPECT_TRUE(lee(contenido).isEmpty()) << contenido.toStdString();
 }
 
 } // namespace
