@@ -240,7 +240,9 @@ std::string Record::encode(const Field& f, const Value& value) const
     if (f.type == 'N' || f.type == 'F') {
         std::string digits;
         if (const auto* i = std::get_if<std::int64_t>(&value)) {
-            digits = std::to_string(*i) + (f.decimals ? "." + std::string(f.decimals, '0') : "");
+            digits = std::to_string(*i);
+            if (f.decimals)
+                digits.append(".").append(f.decimals, '0');
         } else if (const auto* d = std::get_if<double>(&value); d && std::isfinite(*d)) {
             char buffer[64];
             std::snprintf(buffer, sizeof buffer, "%.*f", int(f.decimals), *d);

@@ -94,9 +94,12 @@ void fillClient(Record& record, std::int64_t n)
     record.setText("NOMBRE", pick(kNames, u * 13 / 5));
     record.setText("DNI_NETO", dniNeto(n));
     record.setText("DNI", dniNeto(n));
-    if (n % 10 == 0)
-        record.setText("DNI_NETO2", "X" + dniNeto(n + 7).substr(1));
-    record.setText("TELEFONO", "9" + std::to_string(10000000 + u % 89999999));
+    if (n % 10 == 0) {
+        std::string second = dniNeto(n + 7);
+        second[0] = 'X';
+        record.setText("DNI_NETO2", second);
+    }
+    record.setText("TELEFONO", std::to_string(900000000 + u % 99999999));
     record.setText("TIPO_VIA", "CL");
     record.setText("DOMICILIO", std::string("MAYOR ") + std::to_string(u % 200));
     record.setText("VECINDAD", "MADRID");
