@@ -1,6 +1,7 @@
 #include "dbase/CodePage.h"
 
 #include "dbase/DbaseError.h"
+#include "dbase/HexText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -108,12 +109,6 @@ struct DriverPrefix {
 };
 constexpr DriverPrefix kDriverPrefixes[] = {
     {"db437", "cp437"}, {"db850", "cp850"}, {"db852", "cp852"}, {"dbwin", "cp1252"}};
-
-std::string hexByte(std::uint8_t b)
-{
-    const char* digits = "0123456789ABCDEF";
-    return std::string("0x") + digits[b >> 4] + digits[b & 0xF];
-}
 
 std::string lowerCase(std::string text)
 {

@@ -1,6 +1,7 @@
 #include "dbase/DbfFile.h"
 
 #include "dbase/DbaseError.h"
+#include "dbase/HexText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -51,12 +52,6 @@ void putU16(std::string& bytes, std::size_t offset, std::uint16_t value)
 {
     bytes[offset] = static_cast<char>(value & 0xFF);
     bytes[offset + 1] = static_cast<char>(value >> 8);
-}
-
-std::string hexByte(std::uint8_t b)
-{
-    const char* digits = "0123456789ABCDEF";
-    return std::string("0x") + digits[b >> 4] + digits[b & 0xF];
 }
 
 // Text up to the first NUL of a fixed-size slot.

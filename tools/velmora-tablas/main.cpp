@@ -5,6 +5,7 @@
 //   find TABLE TAG VALUE    the first record whose key equals VALUE, as CSV
 //   dump TABLE              every record as CSV (UTF-8); the first column marks deleted records
 #include "dbase/DbaseError.h"
+#include "dbase/HexText.h"
 #include "dbase/Table.h"
 
 #include <cstdio>
@@ -18,17 +19,6 @@ using dbase::Table;
 
 namespace {
 
-std::string hex(std::string_view bytes)
-{
-    static const char* digits = "0123456789ABCDEF";
-    std::string out;
-    for (const char c : bytes) {
-        out += digits[static_cast<unsigned char>(c) >> 4];
-        out += digits[c & 0xF];
-    }
-    return out;
-}
-
 // A column as text for people: binary columns as their integer or their bytes in hex.
 std::string shown(const Record& record, const Field& field)
 {
@@ -37,7 +27,7 @@ std::string shown(const Record& record, const Field& field)
         return value ? std::to_string(*value) : std::string();
     }
     if (field.type == '@' || field.type == 'O')
-        return hex(std::string_view(record.bytes()).substr(field.offset, field.length));
+        return dbase::hexBytes(std::string_view(record.bytes()).substr(field.offset, field.length));
     return record.text(field.name);
 }
 
@@ -67,24 +57,17 @@ void printCsvRow(const Table& table, const Record& record)
     std::cout << '\n';
 }
 
-std::string hexByte(unsigned value)
-{
-    char buffer[8];
-    std::snprintf(buffer, sizeof buffer, "0x%02X", value);
-    return buffer;
-}
-
 int info(const Table& table)
 {
     const auto& file = table.file();
     const dbase::Date updated = file.lastUpdate();
     std::cout << "Table: " << table.path() << '\n'
-              << "Level: " << file.level() << " (version byte " << hexByte(file.version()) << ")\n"
+              << "Level: " << file.level() << " (version byte " << dbase::hexByte(file.version()) << ")\n"
               << "Records: " << table.recordCount() << '\n'
               << "Last update: " << updated.year << '-' << updated.month << '-' << updated.day << '\n'
               << "Header length: " << file.headerLength() << ", record length: " << file.layout().recordLength << '\n'
               << "Code page: " << table.codePage().name() << " (language driver id "
-              << hexByte(file.languageDriverId())
+              << dbase::hexByte(file.languageDriverId())
               << (file.languageDriverName().empty() ? "" : ", driver " + file.languageDriverName()) << ")\n"
               << "Production index: " << (table.hasIndex() ? table.indexPath() : "none") << '\n'
               << "Columns:\n";
