@@ -204,7 +204,7 @@ std::uint32_t Table::append(const Record& record)
 
 std::uint32_t Table::appendWithCounter(Record& record, std::string_view counterField, std::string_view tag)
 {
-    layout_->field(counterField);
+    layout_->field(counterField); // an unknown column fails before any lock is taken
     const std::size_t t = tagIndex(tag);
     return appendLocked(record, [&](Record& r) { r.setInteger(counterField, highestCounter(t, counterField) + 1); });
 }

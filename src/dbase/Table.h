@@ -24,7 +24,8 @@ namespace dbase {
 
 class Table;
 
-// A position in one tag of an open table. Valid until the table is changed, reindexed or closed.
+// A position in one tag of an open table. Valid until the table is changed, reindexed or closed, or
+// another seek or cursor is taken on it (each starts from fresh index pages); then seek again.
 class TagCursor {
 public:
     bool first();
