@@ -1,0 +1,24 @@
+#pragma once
+// The program's own options, taken off the command line before the rest (files, "CAMBIAR", "AV")
+// is handed to the running window.
+//
+//   --demo                 run on the demo settings file under the user's data folder
+//   --captura FILE.png     once the window shows and has taken its files, save a picture of it and end
+//   --mensajes-a FILE      write every message to FILE instead of showing it (unattended runs)
+//   --lista-bandeja FILE   keep FILE listing the files of the pending tray, one a line
+#include <QString>
+#include <QStringList>
+
+struct OpcionesVelmora {
+    bool demo = false;
+    QString captura;
+    QString mensajesA;
+    QString listaBandeja;
+    QStringList argumentos; // what is left for the hand-off
+    QString error;          // an option without its value
+};
+
+OpcionesVelmora LeeOpciones(const QStringList& lineaDeComandos);
+
+// Writes the demo settings file when it is missing and returns it.
+QString PreparaConfiguracionDemo();

@@ -1,0 +1,123 @@
+// velmora: the scanning station. One window per user session: a second start hands its files (and
+// profile changes) to the running window and ends. Options: see OpcionesVelmora.h.
+#include "OpcionesVelmora.h"
+#include "RegistroMensajes.h"
+
+#include "outside/config/ConfEscaner.h"
+#include "outside/messages/Rmensaje.h"
+#include "outside/tables/Ruttb.h"
+#include "shell/CanalMensajes.h"
+#include "shell/ventanas/AplicacionVelmora.h"
+#include "shell/ventanas/BandejaPendientes.h"
+#include "shell/ventanas/MainVelmora.h"
+#include "shell/ventanas/RutVelmoraShell.h"
+
+#include <QDir>
+#include <QSaveFile>
+#include <QTimer>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int kComprobacionCapturaMs = 200;
+constexpr int kEsperaAntesDeCapturaMs = 500;
+
+bool OtraInstanciaAtiende(const QStringList& argumentos)
+{
+    TClaseConfEscaner config;
+    return EstaEjecutandose(QStringLiteral("Velmora ya se está ejecutando"), argumentos, config);
+}
+
+bool MotorDeTablasDisponible()
+{
+    if (BDEInstalado())
+        return true;
+    Mensajes(nullptr, TipoMensaje::Aviso, QStringLiteral("Error al iniciar el BDE. Intente arrancar de nuevo la aplicación"),
+             IconoInformacion, QStringLiteral("Intente arrancar de nuevo la aplicación"));
+    return false;
+}
+
+void EscribeListaBandeja(const QString& fichero, const TBandejaPendientes& bandeja)
+{
+    QSaveFile salida(fichero);
+    if (!salida.open(QIODevice::WriteOnly))
+        return;
+    for (const QString& archivo : bandeja.Archivos())
+        salida.write((archivo + u'\n').toUtf8());
+    salida.commit();
+}
+
+// Waits until the window has taken its own arguments, lets the thumbnails paint, saves the picture.
+void ProgramaCaptura(TFMainVelmora& ventana, const QString& fichero)
+{
+    auto* comprobacion = new QTimer(&ventana);
+    QObject::connect(comprobacion, &QTimer::timeout, &ventana, [&ventana, fichero, comprobacion] {
+        if (ventana.bProcesarParametros)
+            return;
+        comprobacion->stop();
+        QTimer::singleShot(kEsperaAntesDeCapturaMs, &ventana, [&ventana, fichero] {
+            QDir().mkpath(QFileInfo(fichero).absolutePath());
+            if (!ventana.grab().save(fichero))
+                std::fprintf(stderr, "%s: no se ha podido guardar la captura\n", qPrintable(fichero));
+            ventana.close();
+        });
+    });
+    comprobacion->start(kComprobacionCapturaMs);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    TAplicacionVelmora app(argc, argv);
+    app.setApplicationName(QStringLiteral("Velmora"));
+    const OpcionesVelmora opciones = LeeOpciones(app.arguments());
+    if (!opciones.error.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(opciones.error));
+        return 2;
+    }
+    if (opciones.demo)
+        qputenv("VELMORA_CONFIG", QFile::encodeName(PreparaConfiguracionDemo()));
+    std::unique_ptr<ServicioMensajesRegistro> registro;
+    if (!opciones.mensajesA.isEmpty()) {
+        registro = std::make_unique<ServicioMensajesRegistro>(opciones.mensajesA);
+        InstalaServicioMensajes(registro.get());
+    }
+
+    if (OtraInstanciaAtiende(opciones.argumentos) || !MotorDeTablasDisponible())
+        return 0;
+    CanalMensajes canal;
+    const ResultadoEscucha escucha = canal.escucha(PROGRAMA_VELMORA);
+    // Another start won the race for the channel: it gets the files instead.
+    if (escucha == ResultadoEscucha::YaEnEjecucion && OtraInstanciaAtiende(opciones.argumentos))
+        return 0;
+    if (escucha == ResultadoEscucha::Fallo)
+        Mensaje_Error(nullptr, QStringLiteral("Velmora no podrá recibir ficheros de otros programas:\r") + canal.error(),
+                      QStringLiteral("Velmora"));
+
+    app.setApplicationDisplayName(QStringLiteral("Velmora"));
+    int resultado = 0;
+    {
+        TFMainVelmora ventana;
+        QObject::connect(&canal, &CanalMensajes::mensajeRecibido, &ventana, [&ventana](const MensajeVentana& m) {
+            if (m.numero == MENSAJE_RECIBE_ARCHIVOS)
+                ventana.Recibe_Archivos(m.texto);
+            else if (m.numero == MENSAJE_RECIBE_ARCHIVOS_NO_PROCESAR)
+                ventana.Recibe_Archivos_NoProcesar(m.texto);
+        });
+        if (!opciones.listaBandeja.isEmpty()) {
+            const QString fichero = opciones.listaBandeja;
+            QObject::connect(&ventana.Bandeja(), &TBandejaPendientes::cambiada, &ventana,
+                             [fichero, &ventana] { EscribeListaBandeja(fichero, ventana.Bandeja()); });
+            EscribeListaBandeja(fichero, ventana.Bandeja());
+        }
+        ventana.SetParametros(opciones.argumentos);
+        ventana.show();
+        if (!opciones.captura.isEmpty())
+            ProgramaCaptura(ventana, opciones.captura);
+        resultado = app.exec();
+    }
+    InstalaServicioMensajes(nullptr);
+    return resultado;
+}

@@ -1,0 +1,106 @@
+#include "shell/ventanas/MiniaturaVelmora.h"
+
+#include "outside/images/Rimagen.h"
+#include "shell/ventanas/DisposicionBandeja.h"
+
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QPainter>
+#include <qdrawutil.h>
+
+namespace {
+const QColor kRojoDescarte(0xFF, 0x00, 0x00);
+const QColor kAmarilloSeleccion(0xFF, 0xFF, 0x00);
+} // namespace
+
+TThumbnailVelmora::TThumbnailVelmora(const QString& fichero, int perfil, QWidget* contenedor)
+    : imagen(CargaMiniatura(fichero, QSize(kLadoImagenMiniatura, kLadoImagenMiniatura))),
+      fecha(QFileInfo(fichero).lastModified()),
+      nPerfil(perfil),
+      oImagen(new TImagenMiniatura(*this, contenedor))
+{
+    SetFichero(fichero);
+}
+
+TThumbnailVelmora::~TThumbnailVelmora()
+{
+    delete oImagen;
+}
+
+void TThumbnailVelmora::SetFichero(const QString& fichero)
+{
+    const QFileInfo info(fichero);
+    FFichero = fichero;
+    FNombre = info.completeBaseName();
+    FExtension = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    oImagen->setToolTip(QDir::toNativeSeparators(fichero));
+    oImagen->update();
+}
+
+TImagenMiniatura::TImagenMiniatura(const TThumbnailVelmora& entrada, QWidget* parent)
+    : QWidget(parent), entrada_(entrada)
+{
+    setFixedSize(kAnchoMiniatura, kAltoMiniatura);
+}
+
+void TImagenMiniatura::paintEvent(QPaintEvent*)
+{
+    QPainter pintor(this);
+    const QRect r = rect();
+    pintor.fillRect(r, palette().color(QPalette::Light));
+    if (!entrada_.imagen.isNull())
+        pintor.drawImage(RectanguloImagen(r, entrada_.imagen.size()), entrada_.imagen);
+    qDrawShadeRect(&pintor, r, palette(), true, 1);
+    DibujaEtiqueta(pintor);
+    if (entrada_.bBorrado)
+        DibujaDescartada(pintor);
+    if (entrada_.bSeleccionada)
+        DibujaSeleccion(pintor);
+}
+
+void TImagenMiniatura::DibujaEtiqueta(QPainter& pintor)
+{
+    QFont letra(QStringLiteral("Arial"));
+    letra.setPointSize(8);
+    pintor.setFont(letra);
+    pintor.setPen(palette().color(QPalette::WindowText));
+    const QRect etiqueta = RectanguloEtiqueta(rect());
+    const QString texto = pintor.fontMetrics().elidedText(entrada_.FNombre + entrada_.FExtension, Qt::ElideRight,
+                                                          etiqueta.width());
+    pintor.drawText(etiqueta, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, texto);
+}
+
+void TImagenMiniatura::DibujaDescartada(QPainter& pintor)
+{
+    QFont letra(QStringLiteral("Arial"));
+    letra.setPointSize(12);
+    letra.setBold(true);
+    pintor.setFont(letra);
+    const QString texto = QStringLiteral("DESCARTAR");
+    QRect banda = pintor.fontMetrics().boundingRect(texto).adjusted(-4, -2, 4, 2);
+    banda.moveCenter(rect().center());
+    pintor.fillRect(banda, kRojoDescarte);
+    pintor.setPen(Qt::white);
+    pintor.drawText(banda, Qt::AlignCenter | Qt::TextSingleLine, texto);
+}
+
+void TImagenMiniatura::DibujaSeleccion(QPainter& pintor)
+{
+    const QRect r = rect();
+    pintor.setPen(QPen(kAmarilloSeleccion, 2));
+    pintor.drawRect(r.adjusted(2, 2, -2, -2));
+    qDrawShadeRect(&pintor, r, palette(), false, 1);
+}
+
+void TImagenMiniatura::mouseReleaseEvent(QMouseEvent* evento)
+{
+    if (evento->button() == Qt::LeftButton && rect().contains(evento->position().toPoint()))
+        emit pulsada(this);
+}
+
+void TImagenMiniatura::contextMenuEvent(QContextMenuEvent* evento)
+{
+    emit menuPedido(this, evento->globalPos());
+}

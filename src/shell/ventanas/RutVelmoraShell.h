@@ -1,0 +1,26 @@
+#pragma once
+// Routines of the shell shared by the entry block and the main window: the single-instance rule with
+// its hand-off of files to the running program, and the talk with the configuration companion.
+#include <QString>
+#include <QStringList>
+
+class TClaseConfEscaner;
+
+// How long a scanner-button hand-off waits between two looks at the scanner's folder.
+inline constexpr int kEsperaCarpetaEscanerMs = 3000;
+
+// True when a main window of this program is running, and then this start must end: without
+// arguments the user is told `mensaje`; otherwise the profile changes ("CAMBIAR") are made and the
+// files (those named, and with "AV" those of the scanner's folder once it stops growing) are handed
+// to the running window as message 0x850. The running window may be this process's own.
+bool EstaEjecutandose(const QString& mensaje, const QStringList& argumentos, TClaseConfEscaner& config);
+
+// The configuration companion program, beside this program.
+QString ProgramaConfVelmora();
+
+// Starts the companion when it is not running; true when it runs or was started.
+bool LanzaConfiguracionEscaner();
+
+// Tells the configuration companion the new profile (message 0x852), starting it first when it is
+// not running. The message is lost when it still cannot be found.
+void CambiaPerfil(int perfil);
