@@ -183,7 +183,7 @@ bool cumpleCondicion(const dbase::Record& r, const Condicion& c)
         return aplica(c.operador, r.number(c.columna).value_or(0), c.numero);
     case Constante::Texto:
         if (tipo == 'D')
-            return aplica(c.operador, r.dateText(c.columna), fechaComoColumna(c.texto));
+            return !r.isNull(c.columna) && aplica(c.operador, r.dateText(c.columna), fechaComoColumna(c.texto));
         return aplica(c.operador, QString::fromStdString(r.text(c.columna)), c.texto);
     }
     return false;

@@ -1,7 +1,8 @@
 #pragma once
 // The filter of a table: comparisons of a column with a constant joined by AND, as the lookups
 // write them ("ENT_MENOR=False AND COD_PROV = 28"). Constants are numbers, True/False and quoted
-// texts; anything else is refused, never evaluated.
+// texts; anything else is refused, never evaluated. A blank number compares as 0 and a blank logical
+// as False, as their fields read; a blank date matches no comparison.
 #include "dbase/Record.h"
 
 #include <QString>
