@@ -17,18 +17,9 @@ using namespace tablaprueba;
 
 namespace {
 
-class RuttbTest : public ::testing::Test {
+class RuttbTest : public ClientesTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        ruta = creaClientes(dir.path());
-    }
-
     qint64 codigo(TTabla& tabla) const { return tabla.FieldByName(QStringLiteral("CODCLIENTE"))->AsLargeInt(); }
-
-    QTemporaryDir dir;
-    QString ruta;
 };
 
 TEST_F(RuttbTest, TBBuscaStandsOnTheMatchingOrTheNearestRecord)

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -111,5 +112,18 @@ inline std::vector<std::string> problemas(const QString& ruta)
 {
     return dbase::Table::open(ruta.toStdString(), dbase::Table::Access::ReadOnly).check();
 }
+
+// A temporary folder holding CLIENTES.DBF made by creaClientes().
+class ClientesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ruta = creaClientes(dir.path());
+    }
+
+    QTemporaryDir dir;
+    QString ruta;
+};
 
 } // namespace tablaprueba

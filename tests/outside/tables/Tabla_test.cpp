@@ -12,17 +12,7 @@ using namespace tablaprueba;
 
 namespace {
 
-class TablaTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        ruta = creaClientes(dir.path());
-    }
-
-    QTemporaryDir dir;
-    QString ruta;
-};
+using TablaTest = ClientesTest;
 
 std::vector<qint64> alReves(TTabla& tabla)
 {
