@@ -1,24 +1,24 @@
 #pragma once
 // Helpers for the dBase engine tests: working copies of the shared sample tables, byte patches.
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <string>
 
 namespace dbasetest {
 
-// Found from this file and from the test program, so the tests run the same under ctest and by hand.
 inline QString sampleTable(const QString& relative)
 {
-    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../../../shared/fixtures/dbase/" + relative);
+    return testsupport::sharedFixture("dbase/" + relative);
 }
 
 inline QString builtTool(const QString& name)
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath("../../tools/" + name + "/" + name);
+    return testsupport::builtProgram(name);
 }
 
 // Copies a sample table (and any file of the same base name: .MDX, .DBT) into `dir`; returns the copy's path.

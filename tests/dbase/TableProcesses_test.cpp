@@ -90,7 +90,9 @@ TEST(TableProcesses, KilledWriterLosesNothingCommitted)
     std::map<std::int64_t, std::uint32_t> all;
     for (int round = 0; round < 6; ++round) {
         auto writer = startWriter(path, 100000, QString("K%1").arg(round));
-        QThread::msleep(50 + QRandomGenerator::global()->bounded(250));
+        // Kill it mid-stream: after its first commit (a slow start must not make the round empty).
+        ASSERT_TRUE(writer->waitForReadyRead(60000));
+        QThread::msleep(QRandomGenerator::global()->bounded(250));
         ::kill(static_cast<pid_t>(writer->processId()), SIGKILL);
         ASSERT_TRUE(writer->waitForFinished(10000));
         const auto codes = committed(*writer);
