@@ -1,6 +1,5 @@
 #include "outside/tables/Tabla.h"
 
-#include "dbase/DbaseError.h"
 #include "outside/dataset/DataSetError.h"
 #include "outside/tables/RecorridoTabla.h"
 #include "outside/tables/TablaError.h"
@@ -137,6 +136,8 @@ void TTabla::SetActive(bool active)
     active ? Open() : Close();
 }
 
+// Every field object must name a column of the table; Fields(i) follows the table's columns,
+// whatever order the fields were declared in.
 void TTabla::enlazaCampos()
 {
     const dbase::RecordLayout& columnas = tabla_->file().layout();
@@ -144,15 +145,17 @@ void TTabla::enlazaCampos()
         if (!columnas.fieldIndex(campo->FieldName().toStdString()))
             falla(QStringLiteral("la tabla no tiene la columna %1").arg(campo->FieldName()));
     }
+    std::vector<std::unique_ptr<TCampoTabla>> ordenados;
     for (const dbase::Field& columna : columnas.fields) {
         const QString nombre = QString::fromStdString(columna.name);
-        TCampoTabla* campo = FindField(nombre);
-        if (!campo) {
-            campos_.push_back(std::unique_ptr<TCampoTabla>(new TCampoTabla(this, nombre)));
-            campo = campos_.back().get();
-        }
-        campo->enlaza(columna);
+        const auto existente = std::ranges::find_if(campos_, [&](const auto& campo) {
+            return campo && campo->FieldName().compare(nombre, Qt::CaseInsensitive) == 0;
+        });
+        ordenados.push_back(existente != campos_.end() ? std::move(*existente)
+                                                       : std::unique_ptr<TCampoTabla>(new TCampoTabla(this, nombre)));
+        ordenados.back()->enlaza(columna);
     }
+    campos_ = std::move(ordenados);
 }
 
 void TTabla::preparaRecorrido()

@@ -67,6 +67,7 @@ public:
     TDataSetState State() const { return state_; }
 
     // A field the data module holds before the table is opened; Open checks that the table has it.
+    // Once open, the table has a field for each of its columns, in the order of the columns.
     TCampoTabla* AddField(const QString& name);
     int FieldCount() const { return int(campos_.size()); }
     TCampoTabla* Fields(int index) const;

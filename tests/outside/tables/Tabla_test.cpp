@@ -97,9 +97,13 @@ TEST_F(TablaTest, DeclaredFieldsKeepTheirObjectAcrossCloseAndOpen)
     tabla.SetDatabaseName(dir.path());
     tabla.SetTableName(QStringLiteral("clientes")); // either case, no extension
     tabla.SetIndexName(QStringLiteral("CODIGO"));
+    TCampoTabla* nombre = tabla.AddField(QStringLiteral("NOMBRE"));
     TCampoTabla* codigo = tabla.AddField(QStringLiteral("CODCLIENTE"));
     tabla.Open();
     EXPECT_EQ(tabla.FieldByName(QStringLiteral("CODCLIENTE")), codigo);
+    EXPECT_EQ(tabla.Fields(0), codigo); // in the order of the columns, for copies by position
+    EXPECT_EQ(tabla.Fields(2), nombre);
+    EXPECT_EQ(tabla.Fields(8)->FieldName(), QStringLiteral("NOTA_SUITE"));
     EXPECT_EQ(codigo->AsLargeInt(), 10);
     tabla.Close();
     tabla.Open();
