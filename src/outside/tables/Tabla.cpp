@@ -503,6 +503,13 @@ void TTabla::AssignCounter(const QString& counterField, const QString& tag, bool
     contador_ = Contador{campo->FieldName().toStdString(), tag.trimmed().toStdString()};
     if (post)
         return Post();
-    const auto ultimo = RecorridoTabla::crea(*tabla_, tag, origen())->ultimo([](const dbase::Record&) { return true; });
-    campo->SetAsInteger((ultimo ? ultimo->integer(contador_->campo).value_or(0) : 0) + 1);
+    // Either end of the tag may hold the highest value (a tag can be descending).
+    const auto recorrido = RecorridoTabla::crea(*tabla_, tag, origen());
+    const auto todos = [](const dbase::Record&) { return true; };
+    std::int64_t mayor = 0;
+    for (const auto& extremo : {recorrido->primero(todos), recorrido->ultimo(todos)}) {
+        if (extremo)
+            mayor = std::max(mayor, extremo->integer(contador_->campo).value_or(0));
+    }
+    campo->SetAsInteger(mayor + 1);
 }
