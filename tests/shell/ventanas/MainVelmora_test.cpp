@@ -2,12 +2,303 @@
 // remote-mode toggle, profile changes told to the companion, and the error handler's filter.
 #include "TestSupport.h"
 
+#include "outside/config/FicheroIni.h"
+#include "outside/messages/DialogosFicheroGuion.h"
 #include "outside/messages/ServicioMensajesGuion.h"
+#include "shell/CanalMensajes.h"
 #include "shell/ventanas/AplicacionVelmora.h"
+#include "shell/ventanas/BandejaPendientes.h"
+#include "shell/ventanas/MainVelmora.h"
 
+#include <QAction>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
+
+// A record window as the intake opens them; only its class name matters here.
+class TFFichaDNI : public QWidget {
+    Q_OBJECT
+};
 
 namespace {
+
+class Ventana : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        QDir(dir_.path()).mkpath("run");
+        QFile(Ruta("run")).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        ini_ = Ruta("Velmora.ini");
+        for (const auto& [nombre, valor] : {std::pair{"XDG_RUNTIME_DIR", Ruta("run")}, {"VELMORA_CONFIG", ini_}}) {
+            anteriores_.append({nombre, qgetenv(nombre)});
+            qputenv(nombre, QFile::encodeName(valor));
+        }
+    }
+
+    void TearDown() override
+    {
+        ventana_.reset();
+        for (const auto& [nombre, valor] : anteriores_)
+            qputenv(nombre, valor);
+    }
+
+    QString Ruta(const QString& relativa) const { return QDir(dir_.path()).filePath(relativa); }
+
+    TFMainVelmora& Abre(const QByteArray& ajustes = "[GENERAL]\nPerfil=3\n")
+    {
+        testsupport::writeText(ini_, ajustes);
+        ventana_ = std::make_unique<TFMainVelmora>();
+        return *ventana_;
+    }
+
+    QString Imagen(const QString& nombre, const char* formato = "JPG")
+    {
+        const QString ruta = Ruta(nombre);
+        QImage imagen(60, 40, QImage::Format_RGB32);
+        imagen.fill(Qt::darkYellow);
+        EXPECT_TRUE(imagen.save(ruta, formato)) << ruta.toStdString();
+        return ruta;
+    }
+
+    // Adds the files to the tray, each under its profile.
+    TBandejaPendientes& Bandeja(const QList<std::pair<QString, int>>& archivos)
+    {
+        for (const auto& [archivo, perfil] : archivos) {
+            EscribeIni(ini_, "GENERAL", "Perfil", QString::number(perfil));
+            EXPECT_TRUE(ventana_->Bandeja().DibujaNuevoArchivoEscaneado(archivo));
+        }
+        return ventana_->Bandeja();
+    }
+
+    bool Habilitada(const char* accion) const { return ventana_->Accion(accion)->isEnabled(); }
+
+    template <typename T>
+    T* Control(const char* nombre) const
+    {
+        return ventana_->findChild<T*>(nombre);
+    }
+
+    QTemporaryDir dir_;
+    QString ini_;
+    ServicioMensajesGuion mensajes_;
+    std::unique_ptr<TFMainVelmora> ventana_;
+    QList<std::pair<const char*, QByteArray>> anteriores_;
+};
+
+TEST_F(Ventana, ActionsAndPanelsFollowTheSettings)
+{
+    Abre("[ESCANERES]\nTwain=1\nICARBox=0\nFI6130=1\n[PROCESO]\nHistorico=0\n"
+         "[CONEXION_REMOTA]\nServidor=1\nCliente=0\n"
+         "[PERFILES]\nNUMERO=1\nPERFIL_1_NOMBRE=Despacho norte\n");
+    EXPECT_TRUE(Habilitada("acTwainTwain"));
+    EXPECT_FALSE(Habilitada("acTwainICAR"));
+    EXPECT_TRUE(Habilitada("acTwainFi6130"));
+    EXPECT_FALSE(Habilitada("acHistoricoQuitar"));
+    EXPECT_EQ(ventana_->Accion("acHistoricoImprimir")->toolTip(), "El histórico está desactivado en la configuración");
+    EXPECT_TRUE(Control<QWidget>("advPHistorico")->isHidden());
+    EXPECT_FALSE(Control<QWidget>("advPModoRemotoServidor")->isHidden());
+    EXPECT_TRUE(Control<QWidget>("advPModoRemotoCliente")->isHidden());
+    // A single remote profile is chosen without asking and names the button.
+    EXPECT_EQ(LeeIni(ini_, "CONEXION_REMOTA", "PerfilServidor", {}), "1");
+    EXPECT_EQ(Control<QPushButton>("advSBModoRemotoPerfil")->text(), "Despacho norte");
+    EXPECT_FALSE(Control<QPushButton>("advSBModoRemotoPerfil")->isEnabled()) << "local mode";
+    // Nothing in the tray yet: only refreshing makes sense.
+    EXPECT_TRUE(Habilitada("acPendientesRefrescar"));
+    EXPECT_FALSE(Habilitada("acPendientesProcesar"));
+    EXPECT_FALSE(Habilitada("acPendientesGuardarComo"));
+}
+
+TEST_F(Ventana, RemoteModeAlwaysOnStartsRemoteAndCtrlRTogglesIt)
+{
+    Abre("[CONEXION_REMOTA]\nServidor=1\nServidorSiempreActiva=1\n");
+    auto* modo = Control<QPushButton>("advSBModoRemoto");
+    auto* perfil = Control<QPushButton>("advSBModoRemotoPerfil");
+    EXPECT_EQ(modo->property("Tag").toInt(), 2);
+    EXPECT_EQ(modo->text(), "Activado el modo de archivos para uso remoto del escáner (Ctrl+R)");
+    EXPECT_TRUE(perfil->isEnabled());
+
+    ventana_->show();
+    ventana_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ventana_.get()));
+    QTest::keyClick(ventana_.get(), Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(modo->property("Tag").toInt(), 1);
+    EXPECT_EQ(modo->text(), "Activar el modo de archivos para uso remoto del escáner (Ctrl+R)");
+    EXPECT_FALSE(perfil->isEnabled());
+    QTest::keyClick(ventana_.get(), Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(modo->property("Tag").toInt(), 1) << "only Ctrl may be held";
+    QTest::keyClick(ventana_.get(), Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(modo->property("Tag").toInt(), 2);
+}
+
+TEST_F(Ventana, ClosesAfterABatchOnlyWithoutRecordWindowsOrOtherBatches)
+{
+    TFMainVelmora& ventana = Abre();
+    TFFichaDNI ficha;
+    ficha.show();
+    ventana.nNumeroProcesos = 1;
+    EXPECT_FALSE(ventana.PuedeCerrarEscaner());
+    EXPECT_EQ(ventana.nNumeroProcesos, 0) << "the batch counts as answered all the same";
+    ficha.close();
+    ventana.nNumeroProcesos = 2;
+    EXPECT_FALSE(ventana.PuedeCerrarEscaner());
+    EXPECT_TRUE(ventana.PuedeCerrarEscaner());
+}
+
+TEST_F(Ventana, ProfileActionStoresTheProfileAndTellsTheCompanion)
+{
+    QProcess companero;
+    companero.start(testsupport::builtProgram("velmora-canal-prueba"), {PROGRAMA_CONF_VELMORA, Ruta("companero.txt")});
+    ASSERT_TRUE(companero.waitForReadyRead(10000));
+    Abre();
+    ventana_->Accion("acPerfilesFincas")->trigger();
+    EXPECT_EQ(LeeIni(ini_, "GENERAL", "Perfil", {}), "7");
+    EXPECT_EQ(ventana_->findChild<QTabWidget*>()->tabText(0), "Perfil activado: Fincas");
+    QDeadlineTimer plazo(10000);
+    while (testsupport::readAll(Ruta("companero.txt")).isEmpty() && !plazo.hasExpired())
+        QTest::qWait(50);
+    EXPECT_EQ(testsupport::readAll(Ruta("companero.txt")), "852\t7\t\n");
+    companero.kill();
+    companero.waitForFinished();
+}
+
+struct CasoPosicion {
+    int anchoCliente;
+    QList<QPoint> posiciones;
+};
+
+TEST(DisposicionBandeja, ThumbnailsFlowInRowsCountingTheScrollBar)
+{
+    const CasoPosicion casos[] = {
+        {600, {{15, 15}, {236, 15}, {15, 251}, {236, 251}}},
+        {663 - 17 + 1, {{15, 15}, {236, 15}, {457, 15}, {15, 251}}},
+    };
+    for (const CasoPosicion& caso : casos) {
+        TDisposicionBandeja disposicion;
+        disposicion.CalculaMedidas(17);
+        for (const QPoint& esperada : caso.posiciones)
+            EXPECT_EQ(disposicion.CalculaPosicion(caso.anchoCliente), esperada) << caso.anchoCliente;
+    }
+    EXPECT_EQ(RectanguloImagen(QRect(0, 0, 206, 221), QSize(200, 100)), QRect(3, 53, 200, 100));
+    EXPECT_EQ(RectanguloEtiqueta(QRect(0, 0, 206, 221)), QRect(3, 203, 200, 15));
+}
+
+TEST_F(Ventana, DiscardingTheMarkedEntryRenumbersTheRest)
+{
+    Abre();
+    TBandejaPendientes& bandeja = Bandeja({{Imagen("a.jpg"), 3}, {Imagen("b.jpg"), 3}, {Imagen("c.jpg"), 3}});
+    bandeja.ThumbnailClick(bandeja.Entradas()[1]->oImagen);
+    ventana_->Accion("acPendientesEliminar")->trigger();
+    EXPECT_TRUE(bandeja.Entradas()[1]->bBorrado);
+    ventana_->Accion("acPendientesDescartarMarcadas")->trigger();
+    ASSERT_EQ(bandeja.Entradas().size(), 2u);
+    EXPECT_EQ(bandeja.Archivos(), QStringList({Ruta("a.jpg"), Ruta("c.jpg")}));
+    EXPECT_EQ(bandeja.Entradas()[0]->nIndice, 0);
+    EXPECT_EQ(bandeja.Entradas()[1]->nIndice, 1);
+    EXPECT_EQ(bandeja.nIndexArchivo, 0);
+    EXPECT_TRUE(QFileInfo::exists(Ruta("b.jpg"))) << "discarding leaves the file on disk";
+}
+
+TEST_F(Ventana, ClickingTheSelectedThumbnailClearsTheSelection)
+{
+    Abre();
+    ventana_->show();
+    TBandejaPendientes& bandeja = Bandeja({{Imagen("a.jpg"), 3}, {Imagen("b.jpg"), 3}});
+    QWidget* primera = bandeja.Entradas()[0]->oImagen;
+    QTest::mouseClick(primera, Qt::LeftButton);
+    EXPECT_EQ(bandeja.nIndexArchivo, 0);
+    EXPECT_TRUE(Habilitada("acPendientesGuardarComo"));
+    QTest::mouseClick(bandeja.Entradas()[1]->oImagen, Qt::LeftButton);
+    EXPECT_EQ(bandeja.nIndexArchivo, 1);
+    QTest::mouseClick(bandeja.Entradas()[1]->oImagen, Qt::LeftButton);
+    EXPECT_EQ(bandeja.nIndexArchivo, -1);
+    EXPECT_FALSE(Habilitada("acPendientesGuardarComo"));
+    EXPECT_FALSE(bandeja.Entradas()[0]->bSeleccionada);
+}
+
+TEST_F(Ventana, SaveAsNeverReplacesAFileNorLosesThePendingOne)
+{
+    Abre();
+    const QString a = Imagen("a.jpg");
+    const QString ocupado = Imagen("ocupado.jpg", "PNG");
+    const QByteArray original = testsupport::readAll(a);
+    TBandejaPendientes& bandeja = Bandeja({{a, 3}});
+    bandeja.ThumbnailClick(bandeja.Entradas()[0]->oImagen);
+    DialogosFicheroGuion dialogos;
+    dialogos.responde({ocupado});
+    ventana_->Accion("acPendientesGuardarComo")->trigger();
+    EXPECT_EQ(dialogos.peticiones()[0].indiceFiltro, 2) << "JPG";
+    ASSERT_EQ(mensajes_.mensajes().size(), 1);
+    EXPECT_TRUE(mensajes_.mensajes()[0].texto.contains("ocupado.jpg"));
+    EXPECT_EQ(testsupport::readAll(a), original);
+    EXPECT_EQ(bandeja.Entradas()[0]->FFichero, a);
+
+    dialogos.responde({Ruta("nuevo.jpg")});
+    ventana_->Accion("acPendientesGuardarComo")->trigger();
+    EXPECT_FALSE(QFileInfo::exists(a));
+    EXPECT_EQ(testsupport::readAll(Ruta("nuevo.jpg")), original);
+    EXPECT_EQ(bandeja.Entradas()[0]->FNombre, "nuevo");
+
+    QFile::remove(Ruta("nuevo.jpg"));
+    ventana_->Accion("acPendientesGuardarComo")->trigger();
+    EXPECT_EQ(mensajes_.mensajes().last().segundoTexto, "Fichero no encontrado");
+    EXPECT_EQ(dialogos.respuestasPendientes(), 0) << "no dialog for a file that is gone";
+}
+
+TEST_F(Ventana, SaveAllNumbersTheKeptEntriesWithTheirOwnExtensions)
+{
+    Abre();
+    TBandejaPendientes& bandeja =
+        Bandeja({{Imagen("a.jpg"), 3}, {Imagen("b.jpg"), 3}, {Imagen("c.png", "PNG"), 3}});
+    bandeja.ThumbnailClick(bandeja.Entradas()[0]->oImagen);
+    ventana_->Accion("acPendientesEliminar")->trigger();
+    QDir(dir_.path()).mkpath("salida");
+    DialogosFicheroGuion dialogos;
+    dialogos.responde({Ruta("salida/lote.jpg")});
+    ventana_->Accion("acPendientesGuardaTodas")->trigger();
+    EXPECT_EQ(bandeja.Archivos(), QStringList({Ruta("a.jpg"), Ruta("salida/lote_1.jpg"), Ruta("salida/lote_2.png")}));
+    EXPECT_FALSE(QFileInfo::exists(Ruta("b.jpg")));
+    EXPECT_TRUE(QFileInfo::exists(Ruta("salida/lote_2.png")));
+    EXPECT_TRUE(QFileInfo::exists(Ruta("a.jpg"))) << "a discarded entry is not saved";
+}
+
+TEST_F(Ventana, ProcessingHandsThePropertyBatchAfterThePdfOneAndKeepsTheProfile)
+{
+    Abre();
+    const QString finca = Imagen("finca.jpg");
+    const QString pdf = Imagen("documento.jpg");
+    const QString gone = Imagen("borrado.jpg");
+    Bandeja({{finca, 7}, {gone, 2}, {pdf, 8}});
+    QFile::remove(gone);
+    EscribeIni(ini_, "GENERAL", "Perfil", "4");
+    ventana_->Accion("acPendientesProcesar")->trigger();
+    TBandejaPendientes& bandeja = ventana_->Bandeja();
+    EXPECT_EQ(bandeja.Archivos(), QStringList({pdf, finca}));
+    EXPECT_EQ(bandeja.Entradas()[0]->nPerfil, 8);
+    EXPECT_EQ(bandeja.Entradas()[1]->nPerfil, 7);
+    EXPECT_EQ(LeeIni(ini_, "GENERAL", "Perfil", {}), "4");
+}
+
+TEST_F(Ventana, FilesReceivedGoToTheTrayAndMissingOnesAreReported)
+{
+    Abre("[ESCANERES]\nUltimaCarpetaEscaneada=/tmp/escaner/\n");
+    const QString a = Imagen("a.jpg");
+    ventana_->Recibe_Archivos(a + ";" + Ruta("falta.jpg") + ";" + Ruta("sin-punto-y-coma.jpg"));
+    EXPECT_EQ(ventana_->Bandeja().Archivos(), QStringList{a});
+    ASSERT_EQ(mensajes_.mensajes().size(), 1);
+    EXPECT_TRUE(mensajes_.mensajes()[0].texto.contains("falta.jpg"));
+    EXPECT_FALSE(mensajes_.mensajes()[0].texto.contains("sin-punto-y-coma.jpg"));
+    EXPECT_EQ(LeeIni(ini_, "ESCANERES", "UltimaCarpetaEscaneada", "-"), "");
+}
 
 struct CasoError {
     const char* mensaje;
@@ -49,3 +340,5 @@ TEST(AEErrorException, ShowsValueAndGeneralErrorsAndSilencesConnectionKinds)
 }
 
 } // namespace
+
+#include "MainVelmora_test.moc"
