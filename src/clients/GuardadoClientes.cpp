@@ -1,0 +1,139 @@
+#include "clients/GuardadoClientes.h"
+
+#include "clients/CierraAlSalir.h"
+#include "clients/DMEscanerClientes.h"
+#include "clients/Matrimonios.h"
+#include "clients/RegistroCliente.h"
+
+#include "identity/ConfiguracionActual.h"
+#include "identity/DNIStruct.h"
+#include "outside/dataset/DataSetError.h"
+#include "outside/files/Rficheros.h"
+#include "outside/messages/Rmensaje.h"
+#include "outside/tables/Ruttb.h"
+
+#include <QFile>
+
+#include <exception>
+
+namespace {
+
+bool esDeIdentidad(const ColumnaCliente& c)
+{
+    return c.grupo == GrupoColumna::Identidad;
+}
+
+// A failed write must not leave a half-made record pending, which the next move would post.
+bool fallaAlGuardar(TTabla& clientes, const QString& texto, const QString& titulo)
+{
+    if (clientes.Active())
+        clientes.Cancel();
+    Mensajes(nullptr, TipoMensaje::Aviso, texto, IconoError, titulo);
+    return false;
+}
+
+// Brings the spouses' records in line with a client whose spouse went from `anterior` to `actual`.
+void ajustaConyuges(int anterior, int actual, int codigo, int estadoCivil, int regimen)
+{
+    if (anterior == actual)
+        return;
+    if (anterior > 0)
+        Divorcia(anterior);
+    if (actual > 0)
+        Casa(actual, codigo, estadoCivil, regimen);
+}
+
+} // namespace
+
+QString GuardarClienteXML(int pnCodCliente, TDNIStruct& prDNI, bool pbTodo, bool pbActualiza)
+{
+    TClientDataSet& cliente = ModuloClientes().CDSCliente;
+    CierraAlSalir cierre(cliente);
+    RellenaCDSClienteDeDNI(prDNI);
+    const QString ficha = FicheroTemporal_(QString(), QStringLiteral("CLI"), QStringLiteral("XML"));
+    if (ficha.isEmpty())
+        throw DataSetError(cliente.Name(), QStringLiteral("no se ha podido crear el fichero temporal de la ficha"));
+    try {
+        cliente.SaveToFile(ficha);
+        if (pbActualiza)
+            ActualizaClienteNorvel(pnCodCliente, prDNI.DNI, pbTodo);
+    } catch (...) {
+        // The caller never learns the name, so it could not delete the file.
+        QFile::remove(ficha);
+        throw;
+    }
+    return ficha;
+}
+
+bool ActualizaClienteNorvel(int pnCodCliente, const QString& /*psDNI*/, bool pbTodo)
+{
+    if (!ConfiguracionActual().GetNorvel())
+        return false;
+    TTabla& clientes = ModuloClientes().TBClientes;
+    CierraAlSalir cierre(clientes);
+    clientes.Open();
+    bool existe = false;
+    if (pnCodCliente > 0) {
+        TBIndexa(QStringLiteral("CODIGO"), clientes);
+        existe = TBBusca(clientes, {QStringLiteral("CODCLIENTE"), pnCodCliente}, true);
+    }
+    if (existe)
+        ModificaClienteNorvel(pbTodo);
+    else
+        NuevoClienteNorvel();
+    return true;
+}
+
+bool NuevoClienteNorvel()
+{
+    TDMEscanerClientes& modulo = ModuloClientes();
+    TTabla& clientes = modulo.TBClientes;
+    try {
+        clientes.Append();
+        CopiaCDSClienteATabla(clientes, [](const ColumnaCliente& c) { return c.grupo != GrupoColumna::Codigo; });
+        TBIncrementaCamposConPost(clientes, QStringLiteral("CODCLIENTE"), QStringLiteral("CODIGO"), true);
+        const int codigo = modulo.TBClientesCODCLIENTE->AsInteger();
+        if (codigo <= 0) {
+            Mensaje_Emergente(QStringLiteral("Compruebe la tabla de clientes"),
+                              QStringLiteral("Puede que la tabla de clientes necesite una reparación. Póngase en "
+                                             "contacto con nuestro servicio técnico"),
+                              QString(), IconoAdvertencia);
+            return false;
+        }
+        ajustaConyuges(0, modulo.TBClientesCONYUGE->AsInteger(), codigo, modulo.TBClientesESTADOCIVI->AsInteger(),
+                       modulo.TBClientesREGIMEN->AsInteger());
+        return true;
+    } catch (const std::exception&) {
+        return fallaAlGuardar(clientes, QStringLiteral("No se ha podido insertar el nuevo cliente en Norvel"),
+                              QStringLiteral("Añadir un nuevo cliente"));
+    }
+}
+
+bool ModificaClienteNorvel(bool pbTodo)
+{
+    TDMEscanerClientes& modulo = ModuloClientes();
+    TTabla& clientes = modulo.TBClientes;
+    try {
+        int anterior = 0;
+        int actual = 0;
+        clientes.Edit();
+        CopiaCDSClienteATabla(clientes, esDeIdentidad);
+        if (pbTodo) {
+            CopiaCDSClienteATabla(clientes, [](const ColumnaCliente& c) {
+                return c.grupo == GrupoColumna::Completo && QLatin1String(c.nombre) != QLatin1String("CONYUGE");
+            });
+            anterior = modulo.TBClientesCONYUGE->AsInteger();
+            actual = modulo.CDSCliente.FieldByName(QStringLiteral("CONYUGE"))->AsInteger();
+            modulo.TBClientesCONYUGE->SetAsInteger(actual);
+        }
+        TBPost(clientes);
+        const int codigo = modulo.TBClientesCODCLIENTE->AsInteger();
+        if (codigo > 0)
+            ajustaConyuges(anterior, actual, codigo, modulo.TBClientesESTADOCIVI->AsInteger(),
+                           modulo.TBClientesREGIMEN->AsInteger());
+        return codigo > 0;
+    } catch (const std::exception&) {
+        return fallaAlGuardar(clientes, QStringLiteral("No se ha podido actualizar al cliente en Norvel"),
+                              QStringLiteral("Actualizar un cliente"));
+    }
+}

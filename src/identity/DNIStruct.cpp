@@ -1,0 +1,7 @@
+#include "identity/DNIStruct.h"
+
+void InicializaStructDNI(TDNIStruct& registro)
+{
+    // The member initialisers are that state.
+    registro = TDNIStruct{};
+}

@@ -1,0 +1,67 @@
+// cliente-nuevo AJUSTES.INI DOCUMENTO...
+//
+// Stores one new client per document number in the suite's client table named by the settings file,
+// through the same routines as the client window, and prints each new code. Several copies may run at
+// once against the same table; every client gets a code of its own.
+#include "clients/DMEscanerClientes.h"
+#include "clients/GuardadoClientes.h"
+
+#include "identity/DNIStruct.h"
+#include "outside/config/ConfEscaner.h"
+#include "outside/text/Rvarias.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTextStream>
+
+#include <exception>
+
+namespace {
+
+int almacena(const QStringList& documentos)
+{
+    QTextStream salida(stdout);
+    TDMEscanerClientes& modulo = *DMEscanerClientes;
+    for (const QString& documento : documentos) {
+        TDNIStruct registro;
+        registro.NumeroDocumento = documento;
+        registro.DNI = DNI_Neto(documento);
+        registro.TipoDocumento = 1;
+        registro.Apellido1 = QStringLiteral("CLIENTE");
+        registro.Nombre = registro.DNI;
+        QFile::remove(GuardarClienteXML(0, registro, true, true));
+        // The new client stays current in the table until the next store; look it up to report it.
+        modulo.TBClientes.SetIndexName(QStringLiteral("DNI_NETO"));
+        modulo.TBClientes.Open();
+        modulo.TBClientes.FindKey({{QStringLiteral("DNI_NETO"), registro.DNI}}, true);
+        salida << registro.DNI << ' ' << modulo.TBClientesCODCLIENTE->AsLargeInt() << '\n';
+        modulo.TBClientes.Close();
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication aplicacion(argc, argv);
+    QStringList argumentos = aplicacion.arguments().mid(1);
+    if (argumentos.size() < 2) {
+        QTextStream(stderr) << "uso: cliente-nuevo AJUSTES.INI DOCUMENTO...\n";
+        return 2;
+    }
+    try {
+        TClaseConfEscaner configuracion(argumentos.takeFirst());
+        oConfigEscaner = &configuracion;
+        TDMEscanerClientes modulo;
+        DMEscanerClientes = &modulo;
+        modulo.ActualizaAlias();
+        const int resultado = almacena(argumentos);
+        DMEscanerClientes = nullptr;
+        oConfigEscaner = nullptr;
+        return resultado;
+    } catch (const std::exception& error) {
+        QTextStream(stderr) << "cliente-nuevo: " << error.what() << '\n';
+        return 1;
+    }
+}
