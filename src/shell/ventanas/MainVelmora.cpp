@@ -1,6 +1,10 @@
 #include "shell/ventanas/MainVelmora.h"
 
 #include "outside/config/ConfEscaner.h"
+#include "outside/configwindow/ActualizacionWeb.h"
+#include "outside/configwindow/FichaConfiguracion.h"
+#include "outside/tables/Ruttb.h"
+#include "outside/tables/UbicacionTabla.h"
 #include "outside/messages/Rmensaje.h"
 #include "shell/ListaArchivos.h"
 #include "shell/ventanas/BandejaPendientes.h"
@@ -11,6 +15,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -40,6 +45,7 @@ constexpr int kModoLocal = 1;
 constexpr int kModoRemoto = 2;
 constexpr int kIntervaloPerfilesMs = 1000;
 constexpr int kEsperaFincasMs = 500;
+constexpr int kDiasEntreComprobaciones = 3;
 constexpr std::array<int, 4> kAnchosPaneles{575, 143, 85, 50};
 constexpr std::array<int, 3> kAnchosHistorico{125, 125, 90};
 // The property batch waits for the other documents of the same hand-off.
@@ -366,6 +372,10 @@ void TFMainVelmora::ConectaAcciones()
     Atiende(Accion("acPerfilCambiar"), [this] { cinta_->AbreMenuBajo(*advPMEscanerPerfiles_, Accion("acPerfilCambiar")); });
     connect(advPMEscanerPerfiles_, &QMenu::aboutToShow, this, &TFMainVelmora::MarcaPerfilActivo);
     Atiende(Accion("acGeneralSalir"), [this] { close(); });
+    Atiende(Accion("acGeneralConfiguracion"), [this] {
+        FichaConfiguracion(this, *config_);
+        ActivaOpcionesConfiguradas();
+    });
     ConectaAccionesPendientes();
 }
 
@@ -629,6 +639,34 @@ void TFMainVelmora::showEvent(QShowEvent* evento)
     raise();
     activateWindow();
     paneles_.value(1)->setText(kVersion);
+}
+
+void TFMainVelmora::changeEvent(QEvent* evento)
+{
+    QMainWindow::changeEvent(evento);
+    if (evento->type() != QEvent::ActivationChange || !isActiveWindow() || bActivada)
+        return;
+    bActivada = true;
+    AnadeCamposAClientes();
+    CompruebaVersion();
+}
+
+void TFMainVelmora::AnadeCamposAClientes()
+{
+    if (!config_->GetAnadirDocumentosABD())
+        return;
+    const QString carpeta = config_->GetPathTablaClientes();
+    if (!QFileInfo::exists(FicheroEnCarpeta(carpeta, QStringLiteral("SCNCLI.DBF"))))
+        return;
+    EliminaTabla(carpeta, QStringLiteral("RESTTEMP.DBF"));
+    CreaTabla(carpeta, QStringLiteral("SCNCLI.DBF"), QString(), false, false);
+}
+
+void TFMainVelmora::CompruebaVersion()
+{
+    const QString fichero = VAR_ESCANER_CONFIG_INI();
+    if (TClassConfWebUpdate(fichero).GetComprobarVersion())
+        CompruebaActualizacion(this, kDiasEntreComprobaciones, RegistroAplicacionVelmora(fichero), true);
 }
 
 void TFMainVelmora::closeEvent(QCloseEvent* evento)

@@ -61,6 +61,8 @@ public:
 protected:
     void showEvent(QShowEvent* evento) override;
     void closeEvent(QCloseEvent* evento) override;
+    // The first activation brings the own client table to its structure and looks for updates.
+    void changeEvent(QEvent* evento) override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
@@ -90,6 +92,8 @@ private:
     void advSBModoRemotoPerfilClick();
     void PendientesProcesar();
     void AvisaArchivosNoEncontrados(const QStringList& archivos);
+    void AnadeCamposAClientes();
+    void CompruebaVersion();
 
     std::unique_ptr<TClaseConfEscaner> config_;
     QHash<QString, QAction*> acciones_;
