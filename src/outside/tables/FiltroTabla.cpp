@@ -1,6 +1,6 @@
 #include "outside/tables/FiltroTabla.h"
 
-#include "outside/dataset/DayNumber.h"
+#include "outside/text/Rnumcad.h"
 #include "outside/dataset/FieldText.h"
 #include "outside/tables/TablaError.h"
 
@@ -165,7 +165,7 @@ bool compatible(char tipo, const Condicion& c)
 // "dd/mm/yyyy" as the column stores it, "yyyymmdd".
 std::string fechaComoColumna(const QString& texto)
 {
-    return splitDayNumber(parseDayNumber(texto).value_or(0)).date.toString(QStringLiteral("yyyyMMdd")).toStdString();
+    return DescomponFecha(parseDayNumber(texto).value_or(0)).fecha.toString(QStringLiteral("yyyyMMdd")).toStdString();
 }
 
 bool cumpleCondicion(const dbase::Record& r, const Condicion& c)

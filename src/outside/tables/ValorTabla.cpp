@@ -1,6 +1,6 @@
 #include "outside/tables/ValorTabla.h"
 
-#include "outside/dataset/DayNumber.h"
+#include "outside/text/Rnumcad.h"
 #include "outside/dataset/FieldValue.h"
 
 TFieldDef definicionDeColumna(const dbase::Field& columna)
@@ -39,7 +39,7 @@ QVariant almacenadoDeValor(const dbase::Value& valor)
     if (const auto* entero = std::get_if<std::int64_t>(&valor))
         return qint64(*entero);
     if (const auto* fecha = std::get_if<dbase::Date>(&valor))
-        return dayNumberOf(QDate(fecha->year, fecha->month, fecha->day), 0);
+        return ComponFecha(QDate(fecha->year, fecha->month, fecha->day), 0);
     if (const auto* logico = std::get_if<bool>(&valor))
         return *logico;
     return {};
@@ -56,7 +56,7 @@ dbase::Value valorDeAlmacenado(TFieldType tipo, const QVariant& almacenado)
     if (tipo == TFieldType::ftBoolean)
         return almacenado.toBool();
     if (isDateKind(tipo)) {
-        const QDate dia = splitDayNumber(almacenado.toDouble()).date;
+        const QDate dia = DescomponFecha(almacenado.toDouble()).fecha;
         return dbase::Date{dia.year(), dia.month(), dia.day()};
     }
     return almacenado.toDouble();

@@ -1,6 +1,6 @@
 #include "outside/dataset/ClientDataSet.h"
 #include "outside/dataset/DataSetError.h"
-#include "outside/dataset/DayNumber.h"
+#include "outside/text/Rnumcad.h"
 
 #include "TestSupport.h"
 

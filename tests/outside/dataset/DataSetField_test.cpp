@@ -1,6 +1,6 @@
 #include "outside/dataset/ClientDataSet.h"
 #include "outside/dataset/DataSetError.h"
-#include "outside/dataset/DayNumber.h"
+#include "outside/text/Rnumcad.h"
 
 #include <gtest/gtest.h>
 
@@ -67,8 +67,8 @@ TEST(DataSetField, DatesAreDayNumbersWithZeroForNoDate)
     const QDateTime moment(QDate(2024, 2, 29), QTime(13, 45, 30, 250));
     one.field->SetAsDateTime(moment);
     EXPECT_EQ(one.field->AsDateTime(), moment);
-    EXPECT_DOUBLE_EQ(one.field->AsFloat(), dayNumberFromDateTime(moment));
-    EXPECT_EQ(dateTimeFromDayNumber(0.5), QDateTime(QDate(1899, 12, 30), QTime(12, 0)));
+    EXPECT_DOUBLE_EQ(one.field->AsFloat(), AFecha(moment));
+    EXPECT_EQ(AQDateTime(0.5), QDateTime(QDate(1899, 12, 30), QTime(12, 0)));
 
     one.field->SetAsFloat(0);
     EXPECT_TRUE(one.field->IsNull());
