@@ -89,7 +89,7 @@ void TImagenMiniatura::DibujaDescartada(QPainter& pintor)
 void TImagenMiniatura::DibujaSeleccion(QPainter& pintor)
 {
     const QRect r = rect();
-    pintor.setPen(QPen(kAmarilloSeleccion, 2));
+    pintor.setPen(QPen(kAmarilloSeleccion, 3)); // yellow on the light background needs the width
     pintor.drawRect(r.adjusted(2, 2, -2, -2));
     qDrawShadeRect(&pintor, r, palette(), false, 1);
 }
