@@ -1,0 +1,157 @@
+#include "reference/ExtraeZip.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <zip.h>
+
+#include <sys/stat.h>
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+// Every failure below, carrying the reason for the caller.
+struct FalloZip : std::runtime_error {
+    explicit FalloZip(const QString& motivo) : std::runtime_error(motivo.toStdString()) {}
+};
+
+struct CierraZip {
+    void operator()(zip_t* archivo) const { zip_discard(archivo); }
+};
+using Zip = std::unique_ptr<zip_t, CierraZip>;
+
+struct CierraEntrada {
+    void operator()(zip_file_t* entrada) const { zip_fclose(entrada); }
+};
+
+struct Entrada {
+    zip_uint64_t indice;
+    QString nombre; // with '/' as separator
+    bool carpeta;
+};
+
+QString textoDeError(zip_error_t* error)
+{
+    return QString::fromUtf8(zip_error_strerror(error));
+}
+
+Zip abre(const QString& archivo)
+{
+    int codigo = 0;
+    zip_t* zip = zip_open(QFile::encodeName(archivo).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &codigo);
+    if (!zip) {
+        zip_error_t error;
+        zip_error_init_with_code(&error, codigo);
+        const QString motivo = QStringLiteral("%1: %2").arg(archivo, textoDeError(&error));
+        zip_error_fini(&error);
+        throw FalloZip(motivo);
+    }
+    return Zip(zip);
+}
+
+bool esAbsoluto(const QString& nombre)
+{
+    const bool unidad = nombre.size() >= 2 && nombre[0].isLetter() && nombre[1] == u':';
+    return nombre.startsWith(u'/') || unidad;
+}
+
+bool esEnlace(zip_t* zip, zip_uint64_t indice)
+{
+    zip_uint8_t sistema = 0;
+    zip_uint32_t atributos = 0;
+    if (zip_file_get_external_attributes(zip, indice, 0, &sistema, &atributos) != 0)
+        return false;
+    return sistema == ZIP_OPSYS_UNIX && S_ISLNK(atributos >> 16);
+}
+
+Entrada compruebaEntrada(zip_t* zip, zip_uint64_t indice)
+{
+    const char* crudo = zip_get_name(zip, indice, 0);
+    if (!crudo)
+        throw FalloZip(QStringLiteral("entrada %1 ilegible: %2").arg(indice).arg(textoDeError(zip_get_error(zip))));
+    const QString nombre = QString::fromUtf8(crudo).replace(u'\\', u'/');
+    const auto rechaza = [&](const char* motivo) {
+        throw FalloZip(QStringLiteral("la entrada \"%1\" %2").arg(nombre, QString::fromUtf8(motivo)));
+    };
+    if (nombre.isEmpty())
+        rechaza("no tiene nombre");
+    if (esAbsoluto(nombre))
+        rechaza("es una ruta absoluta");
+    if (nombre.split(u'/').contains(QStringLiteral("..")))
+        rechaza("sale de la carpeta de destino");
+    if (esEnlace(zip, indice))
+        rechaza("es un enlace simbólico");
+    return {indice, nombre, nombre.endsWith(u'/')};
+}
+
+std::vector<Entrada> compruebaEntradas(zip_t* zip)
+{
+    std::vector<Entrada> entradas;
+    const zip_int64_t cuantas = zip_get_num_entries(zip, 0);
+    for (zip_int64_t i = 0; i < cuantas; ++i)
+        entradas.push_back(compruebaEntrada(zip, zip_uint64_t(i)));
+    return entradas;
+}
+
+void creaCarpeta(const QString& ruta)
+{
+    if (!QDir().mkpath(ruta))
+        throw FalloZip(QStringLiteral("no se puede crear la carpeta %1").arg(ruta));
+}
+
+void escribeFichero(zip_t* zip, const Entrada& entrada, const QString& ruta)
+{
+    creaCarpeta(QFileInfo(ruta).absolutePath());
+    const std::unique_ptr<zip_file_t, CierraEntrada> origen(zip_fopen_index(zip, entrada.indice, 0));
+    if (!origen)
+        throw FalloZip(QStringLiteral("%1: %2").arg(entrada.nombre, textoDeError(zip_get_error(zip))));
+    QSaveFile destino(ruta);
+    if (!destino.open(QIODevice::WriteOnly))
+        throw FalloZip(QStringLiteral("%1: %2").arg(ruta, destino.errorString()));
+    std::vector<char> bloque(1 << 16);
+    for (;;) {
+        const zip_int64_t leidos = zip_fread(origen.get(), bloque.data(), bloque.size());
+        if (leidos < 0)
+            throw FalloZip(QStringLiteral("%1: %2").arg(entrada.nombre, textoDeError(zip_file_get_error(origen.get()))));
+        if (leidos == 0)
+            break;
+        if (destino.write(bloque.data(), leidos) != leidos)
+            throw FalloZip(QStringLiteral("%1: %2").arg(ruta, destino.errorString()));
+    }
+    if (!destino.commit())
+        throw FalloZip(QStringLiteral("%1: %2").arg(ruta, destino.errorString()));
+}
+
+void extrae(const QString& archivo, const QString& carpeta)
+{
+    const Zip zip = abre(archivo);
+    const QDir destino(carpeta);
+    for (const Entrada& entrada : compruebaEntradas(zip.get())) {
+        const QString ruta = QDir::cleanPath(destino.absoluteFilePath(entrada.nombre));
+        if (entrada.carpeta)
+            creaCarpeta(ruta);
+        else
+            escribeFichero(zip.get(), entrada, ruta);
+    }
+}
+
+} // namespace
+
+bool ExtraeZip(const QString& archivo, const QString& carpeta, QString* motivo)
+{
+    try {
+        extrae(archivo, carpeta);
+    } catch (const FalloZip& fallo) {
+        if (motivo)
+            *motivo = QString::fromStdString(fallo.what());
+        return false;
+    }
+    if (motivo)
+        motivo->clear();
+    return true;
+}

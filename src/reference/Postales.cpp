@@ -1,0 +1,252 @@
+#include "reference/Postales.h"
+
+#include "reference/ExtraeZip.h"
+#include "reference/TablasReferencia.h"
+
+#include "outside/config/ConfEscaner.h"
+#include "outside/config/ConfNorvel.h"
+#include "outside/files/Rficheros.h"
+#include "outside/messages/Rmensaje.h"
+#include "outside/tables/Ruttb.h"
+#include "outside/tables/TablaError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <array>
+#include <initializer_list>
+#include <stdexcept>
+
+namespace {
+
+const QString kIndicePostal = QStringLiteral("POSTAL.MDX");
+const QString kArchivoPostal = QStringLiteral("POSTALES.ZIP");
+const QString kArchivoPostales = QStringLiteral("POSTALES2.ZIP");
+const QString kCarpetaSeguridad = QStringLiteral("ActualizaSeguridad");
+const QString kAlmacen = QStringLiteral("norvel/almacen/tablasNorvel/");
+const QString kSufijoCopia = QStringLiteral("_Copia_");
+
+const QString kTituloActualizacion = QStringLiteral("Actualización de Postales");
+const QString kRevise = QStringLiteral("Revise la configuración y la conexión a internet");
+
+// A download that did not arrive; ends the update with the general error notice.
+struct FalloDescarga : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Archives are deleted after use, whatever happened.
+struct BorraAlSalir {
+    QString ruta;
+    ~BorraAlSalir() { QFile::remove(ruta); }
+};
+
+// The running program's settings; programs without a main window read the settings file.
+template <typename Uso>
+auto conConfiguracion(Uso uso)
+{
+    if (oConfigEscaner)
+        return uso(*oConfigEscaner);
+    TClaseConfEscaner configuracion;
+    return uso(configuracion);
+}
+
+void avisaActualizacion(const QString& texto, const QString& segundaLinea)
+{
+    Mensaje_Emergente(kTituloActualizacion, texto, segundaLinea, IconoInformacion, QStringLiteral("H"));
+}
+
+bool faltaTablaPostal(const QDir& carpeta)
+{
+    return !carpeta.exists(kTablaPostal);
+}
+
+bool faltanPostales(const QDir& carpeta)
+{
+    return !carpeta.exists(kCarpetaPostales + u'/' + kTablaPostal18);
+}
+
+// The folder of the alias, or empty when it cannot be found.
+QString carpetaExistente(const QString& alias)
+{
+    try {
+        const QString carpeta = QFileInfo(alias).isDir() ? alias : DatabasePath(alias);
+        return QFileInfo(carpeta).isDir() ? carpeta : QString();
+    } catch (const TablaError&) {
+        return {};
+    }
+}
+
+class Actualizacion {
+public:
+    Actualizacion(QWidget* propietario, const QString& carpeta, const QString& servidor)
+        : propietario_(propietario), carpeta_(carpeta), servidor_(servidor)
+    {
+    }
+
+    void ejecuta()
+    {
+        AvisoEspera espera(QStringLiteral("Descargando ficheros..."), propietario_);
+        try {
+            if (!QDir().mkpath(seguridad()) || !QFileInfo(seguridad()).isDir()) {
+                avisaActualizacion(QStringLiteral("No se ha podido crear la carpeta para almacenar una copia de seguridad"),
+                                   kRevise);
+                return;
+            }
+            if (faltaTablaPostal(carpeta_))
+                actualizaTablaPostal(espera);
+            if (faltanPostales(carpeta_))
+                actualizaPostales(espera);
+        } catch (const std::exception&) {
+            espera.cierra();
+            avisaActualizacion(QStringLiteral("Se ha producido un error al descargar el fichero"), kRevise);
+        }
+    }
+
+private:
+    QString seguridad() const { return carpeta_.filePath(kCarpetaSeguridad); }
+
+    // The archive in the data folder, replacing an old one; empty when none arrived.
+    QString descarga(const QString& nombre)
+    {
+        const QString ruta = carpeta_.filePath(nombre);
+        QFile::remove(ruta);
+        QString direccion = servidor_.trimmed();
+        if (!direccion.endsWith(u'/'))
+            direccion += u'/';
+        QString motivo;
+        if (!DescargarFichero(propietario_, direccion + kAlmacen + nombre, ruta, &motivo))
+            throw FalloDescarga(motivo.toStdString());
+        return QFileInfo::exists(ruta) ? ruta : QString();
+    }
+
+    // Unpacks the archive and tells how it went; a set counts as installed when `marcas` are there.
+    bool instala(const QString& archivo, std::initializer_list<QString> marcas, AvisoEspera& espera)
+    {
+        bool completo = ExtraeZip(archivo, carpeta_.path());
+        for (const QString& marca : marcas)
+            completo = completo && carpeta_.exists(marca);
+        if (completo) {
+            avisaActualizacion(QStringLiteral("La base de datos de códigos postales se ha actualizado correctamente"),
+                               QStringLiteral("Actualización finalizada"));
+        } else {
+            espera.cierra();
+            avisaActualizacion(QStringLiteral("Problemas al extraer los datos seleccionados"),
+                               QStringLiteral("Repita la operación"));
+        }
+        return completo;
+    }
+
+    void mueve(const QString& origen, const QString& destino)
+    {
+        if (QFileInfo::exists(origen))
+            MueveUnArchivo(propietario_, origen, destino, false, kSufijoCopia);
+    }
+
+    void actualizaTablaPostal(AvisoEspera& espera)
+    {
+        const QString archivo = descarga(kArchivoPostal);
+        if (archivo.isEmpty()) {
+            avisaActualizacion(QStringLiteral("No se ha encontrado el fichero de postales a actualizar"), kRevise);
+            return;
+        }
+        const BorraAlSalir borra{archivo};
+        const QDir copia(seguridad());
+        const std::array<QString, 2> tabla{kTablaPostal, kIndicePostal};
+        for (const QString& fichero : tabla) {
+            QFile::remove(copia.filePath(fichero));
+            mueve(carpeta_.filePath(fichero), copia.filePath(fichero));
+        }
+        if (instala(archivo, {kTablaPostal, kIndicePostal}, espera))
+            return;
+        for (const QString& fichero : tabla) {
+            QFile::remove(carpeta_.filePath(fichero));
+            mueve(copia.filePath(fichero), carpeta_.filePath(fichero));
+        }
+    }
+
+    void actualizaPostales(AvisoEspera& espera)
+    {
+        const QString archivo = descarga(kArchivoPostales);
+        if (archivo.isEmpty())
+            return;
+        const BorraAlSalir borra{archivo};
+        if (carpeta_.exists(kCarpetaPostales))
+            BorrarCarpeta(carpeta_.filePath(kCarpetaPostales));
+        instala(archivo, {kCarpetaPostales + u'/' + kTablaPostal18}, espera);
+    }
+
+    QWidget* propietario_;
+    QDir carpeta_;
+    QString servidor_;
+};
+
+} // namespace
+
+QString DatabasePath(const QString& alias)
+{
+    return RutaDelAlias(alias);
+}
+
+void ActualizaTablaPostales(QWidget* propietario)
+{
+    conConfiguracion([propietario](const TClaseConfEscaner& configuracion) {
+        const QString carpeta = carpetaExistente(configuracion.GetAliasEscaner());
+        if (carpeta.isEmpty()) {
+            avisaActualizacion(QStringLiteral("No se ha encontrado la ruta donde descargar los ficheros"), kRevise);
+            return;
+        }
+        Actualizacion(propietario, carpeta, configuracion.GetServidorActualizaciones()).ejecuta();
+    });
+}
+
+void CompruebaTablaPostales(QWidget* propietario)
+{
+    conConfiguracion([propietario](TClaseConfEscaner& configuracion) {
+        const QString carpeta = carpetaExistente(configuracion.GetAliasEscaner());
+        if (carpeta.isEmpty()) {
+            Mensaje_Emergente(QStringLiteral("Error en la configuración"),
+                              QStringLiteral("No se ha encontrado la ruta a la base de datos de códigos postales"),
+                              QString(), IconoAdvertencia, QStringLiteral("H"));
+            return;
+        }
+        if (!faltaTablaPostal(QDir(carpeta)) && !faltanPostales(QDir(carpeta)))
+            return;
+        TClaseConfNorvel* norvel = configuracion.ConfNorvel();
+        if (norvel && !norvel->ActivarCodigosPostales()) {
+            if (!Mensaje_SiNo(propietario,
+                              QStringLiteral("¿Desea activar el módulo y descargar ahora los datos necesarios?\r"
+                                             "Con Velmora podrá disfrutar de forma gratuita del módulo de postales\r"
+                                             "Para más información llame a nuestro servicio ténico"),
+                              QStringLiteral("Activación del módulo de Códigos Postales"), QStringLiteral("Atención")))
+                return;
+            norvel->SetActivarCodigosPostales(true);
+        } else if (!Mensaje_SiNo(propietario,
+                                 QStringLiteral("¿Desea descargar ahora los datos necesarios?\r"
+                                                "Esta operación tardará pocos minutos"),
+                                 QStringLiteral("Para el correcto funcionamiento del módulo de códigos postales "
+                                                "necesita descargar un fichero actualizado de los mismos"),
+                                 QStringLiteral("Actualizar la base de datos de códigos postales"))) {
+            return;
+        }
+        ActualizaTablaPostales(propietario);
+    });
+}
+
+void CompruebaViasConocidas(QString& domicilio, QString& tipoVia)
+{
+    struct Prefijo {
+        const char* inicio;
+        const char* tipo;
+    };
+    static constexpr std::array<Prefijo, 3> kPrefijos{{{"C. ", "CL"}, {"PLZA ", "PZ"}, {"CRTA ", "CR"}}};
+    for (const Prefijo& prefijo : kPrefijos) {
+        const QString inicio = QString::fromLatin1(prefijo.inicio);
+        if (domicilio.startsWith(inicio)) {
+            tipoVia = QString::fromLatin1(prefijo.tipo);
+            domicilio = domicilio.mid(inicio.size());
+            return;
+        }
+    }
+    tipoVia = QStringLiteral("CL");
+}

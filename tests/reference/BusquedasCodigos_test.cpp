@@ -1,0 +1,153 @@
+// Names to codes and back on the demo database: provinces, municipalities with and without the
+// minor local entities, countries by ISO code and land registries into the finca record.
+#include "ConBaseDemo.h"
+#include "reference/BusquedasCodigos.h"
+#include "reference/DMEscanerFincas.h"
+
+#include <QComboBox>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Busquedas = ConBaseDemo;
+
+TEST_F(Busquedas, ProvinceCodesAndNames)
+{
+    EXPECT_EQ(BusquedaCodProv(alias(), QStringLiteral("BARCELONA")), QStringLiteral("08"));
+    EXPECT_EQ(BusquedaCodProv(alias(), QStringLiteral("MADRID")), QStringLiteral("28"));
+    EXPECT_EQ(BusquedaCodProv(alias(), QStringLiteral("ATLANTIS")), QString());
+    EXPECT_EQ(BusquedaProvincia(alias(), QStringLiteral("08")), QStringLiteral("BARCELONA"));
+    EXPECT_EQ(BusquedaProvincia(alias(), QStringLiteral("8")), QStringLiteral("BARCELONA"));
+    EXPECT_EQ(BusquedaProvincia(alias(), QStringLiteral("XX")), QString());
+}
+
+TEST_F(Busquedas, MunicipalitiesByCode)
+{
+    EXPECT_EQ(BusquedaMunicipio(alias(), QStringLiteral("28079")), QStringLiteral("MADRID"));
+    EXPECT_EQ(BusquedaMunicipio(alias(), QStringLiteral("99999")), QString());
+    EXPECT_EQ(BusquedaCodIne(alias(), QStringLiteral(" 18 "), QStringLiteral("140")), QStringLiteral("18140"));
+    EXPECT_EQ(BusquedaCodIne(alias(), QStringLiteral("18"), QStringLiteral("999")), QString());
+}
+
+TEST_F(Busquedas, MinorEntitiesOnlyWithThePostalCodeModule)
+{
+    const QString entidad = QStringLiteral("GUADALCACÍN");
+    EXPECT_EQ(BusquedaCodIne(alias(), false, entidad, QString()), QString());
+    EXPECT_EQ(BusquedaCodIne(alias(), true, entidad, QString()), QStringLiteral("11020"));
+    EXPECT_EQ(BusquedaCodIne(alias(), false, QStringLiteral("JEREZ DE LA FRONTERA"), QString()), QStringLiteral("11020"));
+}
+
+TEST_F(Busquedas, NameSearchIsTrimmedExactAndRestrictedToTheProvince)
+{
+    EXPECT_EQ(BusquedaCodMun(alias(), false, QStringLiteral("  MOTRIL "), QString()), QStringLiteral("140"));
+    EXPECT_EQ(BusquedaCodMun(alias(), false, QStringLiteral("Motril"), QString()), QString());
+    // CABANES is both 12033 (Castellón) and 17030 (Girona).
+    EXPECT_EQ(BusquedaCodIne(alias(), false, QStringLiteral("CABANES"), QStringLiteral("17")), QStringLiteral("17030"));
+    EXPECT_EQ(BusquedaCodIne(alias(), false, QStringLiteral("CABANES"), QStringLiteral("12")), QStringLiteral("12033"));
+    EXPECT_EQ(BusquedaCodIne(alias(), false, QStringLiteral("MOTRIL"), QStringLiteral("28")), QString());
+    EXPECT_EQ(BusquedaCodIne(alias(), true, QStringLiteral("MOTRIL"), QStringLiteral("28 OR 1=1")), QString());
+}
+
+TEST_F(Busquedas, MunicipalityCodesLeftAloneWhenNotFound)
+{
+    QString ine = QStringLiteral("a"), mun = QStringLiteral("b"), prov = QStringLiteral("c");
+    EXPECT_FALSE(BusquedaCodigosMunicipioPorNombre(alias(), false, QStringLiteral("ATLANTIS"), QString(), ine, mun, prov));
+    EXPECT_EQ(QStringList({ine, mun, prov}), QStringList({"a", "b", "c"}));
+    EXPECT_TRUE(BusquedaCodigosMunicipioPorNombre(alias(), false, QStringLiteral("MOTRIL"), QStringLiteral("18"), ine, mun, prov));
+    EXPECT_EQ(QStringList({ine, mun, prov}), QStringList({"18140", "140", "18"}));
+
+    ine = mun = prov = QString();
+    EXPECT_TRUE(BusquedaCodigosMunicipioPorCodPostal(alias(), false, QStringLiteral(" 36201 "), ine, mun, prov));
+    EXPECT_EQ(QStringList({ine, mun, prov}), QStringList({"36057", "057", "36"}));
+    EXPECT_FALSE(BusquedaCodigosMunicipioPorCodPostal(alias(), false, QStringLiteral("00000"), ine, mun, prov));
+}
+
+TEST_F(Busquedas, CountriesByIsoCodeInEitherCase)
+{
+    EXPECT_EQ(BusquedaPaisPorISO(alias(), QStringLiteral("ma")), QStringLiteral("MARRUECOS"));
+    EXPECT_EQ(BusquedaPaisPorISO(alias(), QStringLiteral("MA")), QStringLiteral("MARRUECOS"));
+    EXPECT_EQ(BusquedaCodPaisPorISO(alias(), QStringLiteral("es")), QStringLiteral("100"));
+    // Provinces carry no ISO code: an empty code must not answer the first province.
+    EXPECT_EQ(BusquedaPaisPorISO(alias(), QString()), QString());
+    EXPECT_EQ(BusquedaCodPaisPorISO(alias(), QStringLiteral("ZZ")), QString());
+}
+
+TEST_F(Busquedas, UnknownAliasReachesTheCaller)
+{
+    EXPECT_ANY_THROW(BusquedaCodProv(QStringLiteral("NO_EXISTE_ESTE_ALIAS"), QStringLiteral("MADRID")));
+}
+
+TEST(FiltroMunicipios, BuiltFromTheSwitchAndTheProvince)
+{
+    struct Caso {
+        bool codigosPostales;
+        const char* provincia;
+        std::optional<QString> filtro;
+    };
+    const std::vector<Caso> casos{
+        {false, "", QStringLiteral("ENT_MENOR=False")},
+        {true, "", QString()},
+        {false, "28", QStringLiteral("ENT_MENOR=False AND COD_PROV = 28")},
+        {true, " 08 ", QStringLiteral("COD_PROV = 08")},
+        {true, "28 AND NOMBRE = 'X'", std::nullopt},
+    };
+    for (const Caso& caso : casos)
+        EXPECT_EQ(FiltroMunicipios(caso.codigosPostales, QString::fromUtf8(caso.provincia)), caso.filtro) << caso.provincia;
+}
+
+class Registros : public ConBaseDemo {
+protected:
+    void SetUp() override
+    {
+        DMEscanerFincas = &modulo_;
+        modulo_.CDSFinca.CreateDataSet();
+        modulo_.CDSFinca.Append();
+    }
+    void TearDown() override { DMEscanerFincas = nullptr; }
+    QVariant campo(const char* nombre) const { return modulo_.CDSFinca.FieldByName(QLatin1String(nombre))->Value(); }
+
+    TDMEscanerFincas modulo_{alias()};
+};
+
+TEST_F(Registros, FoundRegistryIsWrittenIntoTheFincaRecord)
+{
+    EXPECT_TRUE(BuscaRegistro(QStringLiteral("MOTRIL"), QStringLiteral("1")));
+    EXPECT_EQ(campo("NOMBREREGISTRO").toString(), QStringLiteral("MOTRIL 1"));
+    EXPECT_EQ(campo("CODREGISTRO").toInt(), 36);
+    EXPECT_FALSE(modulo_.TRegistros.Active());
+}
+
+TEST_F(Registros, EmptyOrUnknownRegistryLeavesTheRecord)
+{
+    EXPECT_FALSE(BuscaRegistro(QString(), QString()));
+    EXPECT_FALSE(BuscaRegistro(QStringLiteral("ATLANTIS"), QStringLiteral("1")));
+    EXPECT_TRUE(campo("NOMBREREGISTRO").isNull());
+    EXPECT_TRUE(campo("CODREGISTRO").isNull());
+    EXPECT_FALSE(modulo_.TRegistros.Active());
+}
+
+TEST(CombosRegistro, SelectByNameOrAttachedCode)
+{
+    QComboBox combo;
+    combo.addItem(QStringLiteral("MADRID 1"), 1);
+    combo.addItem(QStringLiteral("SIN CÓDIGO"));
+    combo.addItem(QStringLiteral("MOTRIL 1"), 36);
+    BuscaRegistroPorNombre(combo, QStringLiteral("MOTRIL 1"));
+    EXPECT_EQ(combo.currentIndex(), 2);
+    BuscaRegistroPorNombre(combo, QStringLiteral("motril 1"));
+    EXPECT_EQ(combo.currentIndex(), -1);
+    BuscaRegistroPorCodigo(combo, 1);
+    EXPECT_EQ(combo.currentIndex(), 0);
+    BuscaRegistroPorCodigo(combo, 0); // the item without a code is not code 0
+    EXPECT_EQ(combo.currentIndex(), -1);
+}
+
+TEST(LimpiaCodigos, KeepsTheNameBeforeTheCode)
+{
+    EXPECT_EQ(LimpiaCodigos(QStringLiteral("MADRID [28]")), QStringLiteral("MADRID"));
+    EXPECT_EQ(LimpiaCodigos(QStringLiteral("MADRID")), QStringLiteral("MADRID"));
+    EXPECT_EQ(LimpiaCodigos(QStringLiteral(" A CORUÑA  [15] [x]")), QStringLiteral("A CORUÑA"));
+    EXPECT_EQ(LimpiaCodigos(QStringLiteral("[28]")), QString());
+}
+
+} // namespace
