@@ -1,0 +1,70 @@
+// Unpacking update archives: folder names kept, files replaced, and no entry ever written outside
+// the destination folder.
+#include "reference/ExtraeZip.h"
+
+#include "TestSupport.h"
+#include "ZipPrueba.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ExtraeZipTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(raiz_.isValid()); QDir(raiz_.path()).mkpath(QStringLiteral("datos")); }
+    QString datos() const { return raiz_.filePath(QStringLiteral("datos")); }
+    QString archivo() const { return raiz_.filePath(QStringLiteral("A.ZIP")); }
+
+    QTemporaryDir raiz_;
+};
+
+TEST_F(ExtraeZipTest, KeepsFolderNamesAndReplacesFiles)
+{
+    testsupport::writeText(QDir(datos()).filePath(QStringLiteral("Postales/POSTAL18.DBF")), "viejo");
+    creaZip(archivo(), {{QStringLiteral("Postales/"), {}},
+                        {QStringLiteral("Postales/POSTAL18.DBF"), "nuevo"},
+                        {QStringLiteral("Postales\\POSTAL28.DBF"), "otro"}});
+    QString motivo = QStringLiteral("x");
+    ASSERT_TRUE(ExtraeZip(archivo(), datos(), &motivo)) << motivo.toStdString();
+    EXPECT_TRUE(motivo.isEmpty());
+    EXPECT_EQ(testsupport::readAll(QDir(datos()).filePath(QStringLiteral("Postales/POSTAL18.DBF"))), "nuevo");
+    EXPECT_EQ(testsupport::readAll(QDir(datos()).filePath(QStringLiteral("Postales/POSTAL28.DBF"))), "otro");
+}
+
+TEST_F(ExtraeZipTest, HostileEntriesRefuseTheWholeArchive)
+{
+    const QString fuera = raiz_.filePath(QStringLiteral("fuera.txt"));
+    const std::vector<EntradaZip> hostiles{
+        {QStringLiteral("../fuera.txt"), "x"},
+        {QStringLiteral("Postales/../../fuera.txt"), "x"},
+        {QStringLiteral("..\\fuera.txt"), "x"},
+        {fuera, "x"},
+        {QStringLiteral("C:\\fuera.txt"), "x"},
+        {QStringLiteral("enlace"), raiz_.path().toUtf8(), true},
+    };
+    for (const EntradaZip& hostil : hostiles) {
+        SCOPED_TRACE(hostil.nombre.toStdString());
+        creaZip(archivo(), {{QStringLiteral("POSTAL.DBF"), "bueno"}, hostil});
+        QString motivo;
+        EXPECT_FALSE(ExtraeZip(archivo(), datos(), &motivo));
+        EXPECT_FALSE(motivo.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(fuera));
+        EXPECT_TRUE(QDir(datos()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System));
+    }
+}
+
+TEST_F(ExtraeZipTest, DamagedArchivesAreRefusedWithTheirReason)
+{
+    const QByteArray entero = zipEnMemoria(archivo(), {{QStringLiteral("POSTAL.DBF"), QByteArray(5000, 'a')}});
+    for (const QByteArray& danado : {entero.left(entero.size() / 2), QByteArray("no es un zip"), QByteArray()}) {
+        testsupport::writeText(archivo(), danado);
+        QString motivo;
+        EXPECT_FALSE(ExtraeZip(archivo(), datos(), &motivo));
+        EXPECT_TRUE(motivo.contains(QStringLiteral("A.ZIP"))) << motivo.toStdString();
+    }
+    EXPECT_FALSE(ExtraeZip(raiz_.filePath(QStringLiteral("NO_EXISTE.ZIP")), datos()));
+}
+
+} // namespace
