@@ -186,6 +186,7 @@ QStringList ficherosDe(const QDir& carpeta)
     QDirIterator recorrido(carpeta.path(), QDir::Files, QDirIterator::Subdirectories);
     while (recorrido.hasNext())
         ficheros.append(carpeta.relativeFilePath(recorrido.next()));
+    ficheros.sort();
     return ficheros;
 }
 
@@ -220,10 +221,10 @@ QString CarpetaDatosDemo()
 void ConstruyeBaseDemo(const QString& carpeta, const QString& datos)
 {
     RegistraTablasReferencia();
+    const std::vector<TablaDemo> tablas = tablasDemo(QDir(datos));
     const QDir destino(carpeta);
     if (!destino.mkpath(QStringLiteral(".")))
         falla(QStringLiteral("no se puede crear la carpeta %1").arg(carpeta));
-    const std::vector<TablaDemo> tablas = tablasDemo(QDir(datos));
     QTemporaryDir trabajo(destino.filePath(QStringLiteral(".base-demo-XXXXXX")));
     if (!trabajo.isValid())
         falla(QStringLiteral("no se puede crear una carpeta de trabajo en %1: %2").arg(carpeta, trabajo.errorString()));

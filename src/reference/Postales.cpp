@@ -70,7 +70,9 @@ bool faltanPostales(const QDir& carpeta)
 QString carpetaExistente(const QString& alias)
 {
     try {
-        const QString carpeta = QFileInfo(alias).isDir() ? alias : DatabasePath(alias);
+        // An absolute folder passes through as it is; a bare name is never looked up in the
+        // current folder.
+        const QString carpeta = DatabasePath(alias);
         return QFileInfo(carpeta).isDir() ? carpeta : QString();
     } catch (const TablaError&) {
         return {};
