@@ -1,0 +1,322 @@
+#include "intake/IncorporaListaArchivos.h"
+
+#include "intake/EnvioNorvel.h"
+#include "intake/ListaParaPrograma.h"
+#include "intake/ModoRemoto.h"
+#include "intake/VentanaIntake.h"
+#include "outside/config/ConfEscaner.h"
+#include "outside/files/Rficheros.h"
+#include "outside/messages/DialogosFichero.h"
+#include "outside/messages/Rmensaje.h"
+#include "shell/ListaArchivos.h"
+#include "shell/Perfiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString kDemasiadosFicheros = QStringLiteral("Demasiados ficheros para pasar a Norvelia");
+
+bool EsPerfilDeIdentidad(int perfil)
+{
+    return perfil >= 1 && perfil <= 3;
+}
+
+// The text of a parameter in double quotes.
+QString Entrecomillado(const QString& texto)
+{
+    return QChar('"') + texto + QChar('"');
+}
+
+bool MismaCarpeta(const QString& a, const QString& b)
+{
+    return QDir::cleanPath(a).compare(QDir::cleanPath(b), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+QStringList CopiaListaArchivosOriginal(const QStringList& lista)
+{
+    QStringList copias;
+    for (const QString& archivo : lista) {
+        const QString carpeta = SlashSep(QFileInfo(archivo).absolutePath(), CARPETA_ORIGINALES);
+        QDir().mkpath(carpeta);
+        const QString copia =
+            SiguienteNombreSinRepetir(carpeta, PREFIJO_IMAGEN, QFileInfo(archivo).suffix(), DIGITOS_COPIA_ORIGINAL);
+        CopiaFichero(archivo, copia, true);
+        copias.append(copia);
+    }
+    return copias;
+}
+
+bool UsaLoteI940(const TClaseConfEscaner& config)
+{
+    if (!config.GetI940())
+        return false;
+    const bool otroEscaner = config.GetScanSnap() || config.GetFI6130() || config.GetP208() || config.GetICARBox()
+                             || config.GetTwain();
+    return !otroEscaner || EsPerfilDeIdentidad(config.GetPerfil());
+}
+
+void AvisaArchivosNoEncontrados(const QStringList& archivos)
+{
+    if (archivos.isEmpty())
+        return;
+    QStringList nativos;
+    for (const QString& archivo : archivos)
+        nativos.append(QDir::toNativeSeparators(archivo));
+    Mensaje_Emergente(QStringLiteral("Velmora"), QStringLiteral("No se han encontrado los ficheros:\r") + nativos.join(u'\r'),
+                      QStringLiteral("Fichero no encontrado"));
+}
+
+TIncorporacion::TIncorporacion(VentanaIntake& ventana)
+    : ventana_(ventana)
+{
+}
+
+TClaseConfEscaner& TIncorporacion::Config() const
+{
+    return ventana_.Configuracion();
+}
+
+void TIncorporacion::SetIntakeDeFicha(int perfil, IntakeDeFicha intake)
+{
+    intakesDeFicha_.insert(perfil, std::move(intake));
+}
+
+void TIncorporacion::SetReconocedorTexto(ReconocedorTexto reconocedor)
+{
+    reconocedorTexto_ = std::move(reconocedor);
+}
+
+// ---- Dispatch ------------------------------------------------------------------------------------
+
+void TIncorporacion::IncorporaListaArchivos(const QStringList& lista)
+{
+    ventana_.CuentaProceso();
+    devueltos_.clear();
+    if (ventana_.TagModoRemoto() == kModoRemoto)
+        CompartePorCarpeta(ventana_, lista);
+    else
+        IncorporaPorPerfil(Config().GetPerfil(), lista);
+}
+
+void TIncorporacion::IncorporaPorPerfil(int perfil, const QStringList& lista)
+{
+    switch (perfil) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 7:
+        IncorporaConFicha(perfil, lista);
+        break;
+    case 5:
+        IncorporaDocumentosUnidos(lista);
+        break;
+    case 6:
+        IncorporaOCR(lista);
+        break;
+    case 8:
+        IncorporaPDF(lista);
+        break;
+    case 9:
+        IncorporaJPG(lista);
+        break;
+    default:
+        IncorporaOtrosDocumentos(lista);
+    }
+}
+
+void TIncorporacion::IncorporaConFicha(int perfil, const QStringList& lista)
+{
+    const IntakeDeFicha intake = intakesDeFicha_.value(perfil);
+    if (!intake) {
+        // Nothing in this build reads these documents yet: they wait in the tray.
+        IncorporaOtrosDocumentos(lista);
+        return;
+    }
+    if (EsPerfilDeIdentidad(perfil))
+        oListaArchivosOriginales_ = CopiaListaArchivosOriginal(lista);
+    intake(lista);
+}
+
+void TIncorporacion::IncorporaListaArchivosi940(const QString& ficheroInicial)
+{
+    const QString carpeta = QFileInfo(ficheroInicial).absolutePath();
+    QStringList lista;
+    if (QFileInfo(carpeta).isDir()) {
+        FindFileNoRecursivo(SlashSep(carpeta, QStringLiteral("*.JP*G")), lista, true);
+        FindFileNoRecursivo(SlashSep(carpeta, QStringLiteral("*.PDF")), lista, true);
+    }
+    lista = MueveAlLoteDeImagenes(lista);
+    if (lista.isEmpty())
+        return;
+    IncorporaListaArchivos(lista);
+    if (Config().GetEliminarDocumentoEscaneado())
+        EliminaNoDevueltos(lista);
+}
+
+// The batch's files go into the image folder under "IMAGEN" names; an entry follows its file.
+QStringList TIncorporacion::MueveAlLoteDeImagenes(QStringList lista)
+{
+    const QString imagenes = Config().GetPathImagenes();
+    QDir().mkpath(imagenes);
+    for (QString& archivo : lista) {
+        if (MismaCarpeta(QFileInfo(archivo).absolutePath(), imagenes))
+            continue;
+        const QString destino =
+            SiguienteNombreSinRepetir(imagenes, PREFIJO_IMAGEN, QFileInfo(archivo).suffix(), DIGITOS_LOTE_I940);
+        QString movido;
+        if (MueveUnArchivo(ventana_.Propietario(), archivo, destino, false, QString(), &movido)
+            && QFileInfo::exists(movido))
+            archivo = movido;
+    }
+    return lista;
+}
+
+// Files that went back into the tray are the user's to keep.
+void TIncorporacion::EliminaNoDevueltos(const QStringList& lista)
+{
+    for (const QString& archivo : lista)
+        if (!devueltos_.contains(archivo) && QFileInfo::exists(archivo))
+            QFile::remove(archivo);
+}
+
+// ---- Documents passed on -------------------------------------------------------------------------
+
+void TIncorporacion::IncorporaDocumentosUnidos(const QStringList& lista)
+{
+    if (NorvelPuedeRecibir(Config()) && !lista.isEmpty()) {
+        const ListaParaPrograma paraNorvel = ConstruyeListaArchivos(lista, FormatoLista::PuntoYComa);
+        if (paraNorvel.cortada()) {
+            const QString carpeta = Config().GetCarpetaDocumentosUnidosNorvel();
+            Mensaje_Info(ventana_.Propietario(), paraNorvel.aviso,
+                         QStringLiteral("Demasiados ficheros para pasar directamente a Norvelia. Se procederán a "
+                                        "procesar todos los documentos contenidos en la carpeta ")
+                             + QDir::toNativeSeparators(carpeta));
+            EjecutaNorvelia(Config(), QStringLiteral("/SCNU ") + Entrecomillado(carpeta));
+        } else {
+            EjecutaNorvelia(Config(), QStringLiteral("/SCNU ") + Entrecomillado(paraNorvel.texto));
+        }
+    }
+    AplicaReglaCierre();
+}
+
+void TIncorporacion::IncorporaPDF(const QStringList& lista)
+{
+    PasaDocumentosANorvel(lista);
+}
+
+void TIncorporacion::IncorporaJPG(const QStringList& lista)
+{
+    PasaDocumentosANorvel(lista);
+}
+
+void TIncorporacion::PasaDocumentosANorvel(const QStringList& lista)
+{
+    if (NorvelPuedeRecibir(Config()) && !lista.isEmpty()) {
+        const ListaParaPrograma paraNorvel = ConstruyeListaArchivos(lista, FormatoLista::PuntoYComa);
+        if (paraNorvel.cortada())
+            Mensaje_Info(ventana_.Propietario(), paraNorvel.aviso, kDemasiadosFicheros);
+        EjecutaNorvelia(Config(), QStringLiteral("/SCNA ") + Entrecomillado(paraNorvel.texto));
+    }
+    AplicaReglaCierre();
+}
+
+void TIncorporacion::IncorporaOCR(const QStringList& lista)
+{
+    if (!PasaTextoReconocidoANorvel(lista)) {
+        const ListaParaPrograma paraWord = ConstruyeListaArchivos(lista, FormatoLista::Entrecomillado);
+        if (!paraWord.texto.isEmpty()) {
+            if (paraWord.cortada())
+                Mensaje_Info(ventana_.Propietario(), paraWord.aviso, kDemasiadosFicheros);
+            EjecutaVivo2Radu(Config(), paraWord.texto);
+        }
+    }
+    AplicaReglaCierre();
+}
+
+// The recognised text goes to the suite when the user wants it attached to an open record there.
+bool TIncorporacion::PasaTextoReconocidoANorvel(const QStringList& lista)
+{
+    if (!NorvelPuedeRecibir(Config(), false)
+        || !Mensaje_SiNo(ventana_.Propietario(), QStringLiteral("¿Desea pasar el texto reconocido a Norvel?"),
+                         QStringLiteral("Para adjuntar el texto a un cliente o modelo abra la ficha correspondiente y "
+                                        "responda SI a esta pregunta"),
+                         QStringLiteral("Texto reconocido")))
+        return false;
+    const QString texto = reconocedorTexto_ ? reconocedorTexto_(lista) : QString();
+    if (texto.isEmpty() || !QFileInfo::exists(texto))
+        return false;
+    EjecutaNorvelia(Config(), QStringLiteral("/SCNPR ") + Entrecomillado(texto));
+    return true;
+}
+
+void TIncorporacion::IncorporaOtrosDocumentos(const QStringList& lista)
+{
+    for (const QString& archivo : lista)
+        DevuelveABandeja(archivo);
+}
+
+void TIncorporacion::DevuelveABandeja(const QString& archivo)
+{
+    if (ventana_.DibujaNuevoArchivoEscaneado(archivo))
+        devueltos_.insert(archivo);
+}
+
+void TIncorporacion::AplicaReglaCierre()
+{
+    if (Config().GetCerrarVelmora() && ventana_.PuedeCerrarEscaner())
+        ventana_.Cierra();
+}
+
+// ---- Where the lists come from -------------------------------------------------------------------
+
+void TIncorporacion::acArchivosLocalExecute()
+{
+    // The image folder is already absolute, so both the joined-documents profile and the others
+    // open it as it is.
+    const QStringList elegidos = DialogoAbrirFicheros(
+        ventana_.Propietario(), QStringLiteral("Seleccione el fichero JPG ó PDF"), Config().GetPathImagenes(),
+        QStringLiteral("Documentos JPG|*.jpg|Documentos JPEG|*.jpeg|Documentos PDF|*.pdf"));
+    if (!elegidos.isEmpty())
+        IncorporaListaArchivos(elegidos);
+}
+
+void TIncorporacion::acArchivosRemotoExecute()
+{
+    ArchivosRemotos(ventana_, [this](const QStringList& lista) { IncorporaListaArchivos(lista); });
+}
+
+void TIncorporacion::Recibe_Archivos(const QString& texto)
+{
+    const QStringList nombres = texto.trimmed().isEmpty() ? QStringList() : DivideListaArchivos(texto);
+    if (!nombres.isEmpty()) {
+        if (UsaLoteI940(Config())) {
+            IncorporaListaArchivosi940(nombres.first());
+        } else {
+            QStringList encontrados;
+            QStringList perdidos;
+            for (const QString& nombre : nombres)
+                if (!nombre.isEmpty())
+                    (QFileInfo(nombre).isFile() ? encontrados : perdidos).append(nombre);
+            AvisaArchivosNoEncontrados(perdidos);
+            if (!encontrados.isEmpty())
+                IncorporaListaArchivos(encontrados);
+        }
+    }
+    // Ends the hand-off the scanner button started.
+    Config().SetAvisionUltimaCarpetaEscaneada(QString());
+}
+
+void TIncorporacion::Recibe_Archivos_NoProcesar(const QString& texto)
+{
+    QStringList perdidos;
+    for (const QString& nombre : DivideListaArchivos(texto))
+        if (!nombre.isEmpty() && !ventana_.DibujaNuevoArchivoEscaneado(nombre))
+            perdidos.append(nombre);
+    AvisaArchivosNoEncontrados(perdidos);
+}

@@ -1,0 +1,30 @@
+// velmora-bandeja <file>...
+//
+// Hands the files to the running velmora of this user, which puts them into its pending tray
+// without processing them. Relative names are made absolute first, since the receiver runs in a
+// folder of its own. Exit codes: 0 when velmora took the list, 1 when no velmora took it, 2 on
+// wrong use.
+#include "shell/CanalMensajes.h"
+#include "shell/ListaArchivos.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList argumentos = app.arguments().mid(1);
+    if (argumentos.isEmpty()) {
+        std::fprintf(stderr, "uso: velmora-bandeja <fichero>...\n");
+        return 2;
+    }
+    QStringList archivos;
+    for (const QString& argumento : argumentos)
+        archivos.append(QFileInfo(argumento).absoluteFilePath());
+    if (!MandaMensajeCadena(PROGRAMA_VELMORA, MENSAJE_RECIBE_ARCHIVOS_NO_PROCESAR, UneListaArchivos(archivos))) {
+        std::fprintf(stderr, "velmora-bandeja: Velmora no está en ejecución o no ha aceptado los ficheros\n");
+        return 1;
+    }
+    return 0;
+}
