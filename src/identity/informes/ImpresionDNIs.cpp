@@ -14,11 +14,13 @@ namespace {
 constexpr QMarginsF kMargenesDiseno{10, 10, 10, 10};
 constexpr double kDistanciaDiseno = 11;
 
-// A passport page is fitted into this box; the band is as high as the box.
+// A passport page is fitted into this box. Bands leave a gap under their images.
 constexpr double kAnchoPasaporte = 93.4;
 constexpr double kAltoPasaporte = 90;
+constexpr double kAltoBandaPasaporte = 96;
 constexpr double kAltoBandaDNI = 63.5;
 constexpr double kAltoLineaDatos = 5.5;
+constexpr double kSeparacionDatos = 4;
 
 const QString kSinImagen = QStringLiteral("NO SE ENCUENTRA LA IMAGEN DE ");
 
@@ -133,7 +135,7 @@ void TQRImpresionDNIs::dibujaCliente(TLienzoInforme& lienzo, bool primero)
     const bool pasaporte = CDSCliente.FieldByName(QStringLiteral("TIPO_DOC"))->AsInteger() == kTipoDocPasaporte;
     const double distancia = conMargenesConfigurados() ? DistanciaDNIConfigurada() : kDistanciaDiseno;
     const double xReverso = kAnchoTarjetaMm + distancia;
-    const double alto = pasaporte ? kAltoPasaporte : kAltoBandaDNI;
+    const double alto = pasaporte ? kAltoBandaPasaporte : kAltoBandaDNI;
 
     if (modo_ == ModoImpresionDNIs::Separados && !primero)
         lienzo.NuevaPagina();
@@ -143,8 +145,8 @@ void TQRImpresionDNIs::dibujaCliente(TLienzoInforme& lienzo, bool primero)
     const ImagenesDocumento imagenes = leeContenedor(CDSCliente.FieldByName(QStringLiteral("FICHERO"))->AsString());
     if (imagenes.vacias()) {
         const QString mensaje = kSinImagen + CDSCliente.FieldByName(QStringLiteral("DNI"))->AsString();
-        lienzo.Texto({0, 0}, mensaje, FuenteInforme(10, true));        // QRLMensaje1
-        lienzo.Texto({xReverso, 0}, mensaje, FuenteInforme(10, true)); // QRLMensaje2
+        lienzo.Texto({0, 0}, mensaje, FuenteInforme(8, true));        // QRLMensaje1
+        lienzo.Texto({xReverso, 0}, mensaje, FuenteInforme(8, true)); // QRLMensaje2
     } else if (pasaporte) {
         lienzo.Imagen({0, 0, kAnchoPasaporte, kAltoPasaporte}, imagenes.anverso);
     } else {
@@ -158,7 +160,7 @@ void TQRImpresionDNIs::dibujaCliente(TLienzoInforme& lienzo, bool primero)
 
 void TQRImpresionDNIs::dibujaDatos(TLienzoInforme& lienzo)
 {
-    lienzo.Reserva(kLineasDatos.size() * kAltoLineaDatos);
+    lienzo.Reserva(kLineasDatos.size() * kAltoLineaDatos + kSeparacionDatos);
     const double anchoColumna = lienzo.AnchoPagina() / 3;
     for (const LineaDatos& linea : kLineasDatos) {
         for (std::size_t i = 0; i < linea.size() && linea[i].etiqueta; ++i) {
@@ -171,4 +173,5 @@ void TQRImpresionDNIs::dibujaDatos(TLienzoInforme& lienzo)
         }
         lienzo.Avanza(kAltoLineaDatos);
     }
+    lienzo.Avanza(kSeparacionDatos);
 }
