@@ -5,7 +5,10 @@
 
 #include "TestSupport.h"
 
+#include <QApplication>
+#include <QPrintPreviewDialog>
 #include <QRegularExpression>
+#include <QTimer>
 
 namespace {
 
@@ -91,6 +94,25 @@ TEST_F(ImpresionDNITest, ElReciboSeVisualizaConElNumeroDelDocumento)
     EXPECT_EQ(titulo, "Documento: 12345678Z");
     ASSERT_EQ(visor_.ficheros().size(), 1);
     EXPECT_TRUE(textoPDF(visor_.ficheros()[0]).contains("Documento: 12345678Z"));
+}
+
+TEST_F(ImpresionDNITest, LaVistaPreviaLlevaElNombreDelInformeYCerrarlaNoCambiaLaImpresora)
+{
+    configuracion().Escribe(Ajuste::IndiceImpresora, "3");
+    ServicioVisorInformes* guion = InstalaServicioVisorInformes(nullptr);
+    QString vista;
+    QTimer::singleShot(0, [&vista] {
+        for (QWidget* ventana : QApplication::topLevelWidgets())
+            if (auto* dialogo = qobject_cast<QPrintPreviewDialog*>(ventana)) {
+                vista = dialogo->objectName();
+                dialogo->reject();
+            }
+    });
+    TQRImpresionDNI informe(nullptr, false, "TITULAR", "1", imagen("anverso", Qt::cyan), {});
+    EXPECT_FALSE(Visualiza(nullptr, informe));
+    InstalaServicioVisorInformes(guion);
+    EXPECT_EQ(vista, "TQRImpresionDNI");
+    EXPECT_EQ(configuracion().GetIndiceImpresora(), 3);
 }
 
 TEST_F(ImpresionDNITest, LosModosDeLaListaColocanLasBandas)
