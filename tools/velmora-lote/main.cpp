@@ -11,7 +11,6 @@
 
 #include "intake/EscanerSane.h"
 #include "outside/config/ConfEscaner.h"
-#include "outside/config/FicheroIni.h"
 #include "outside/messages/Rmensaje.h"
 #include "shell/Perfiles.h"
 
@@ -23,7 +22,6 @@
 namespace {
 
 const QString kTitulo = QStringLiteral("Captura por lotes");
-const QString kSeccionLote = QStringLiteral("LOTE");
 
 const Perfil* PerfilDelLote(const QString& lote)
 {
@@ -34,15 +32,14 @@ const Perfil* PerfilDelLote(const QString& lote)
     return nullptr;
 }
 
-QString AjusteLote(const TClaseConfEscaner& configuracion, const QString& clave, const QString& porDefecto)
+QString ConValorPorDefecto(const QString& valor, const QString& porDefecto)
 {
-    const QString valor = LeeIni(configuracion.FicheroIni(), kSeccionLote, clave).trimmed();
-    return valor.isEmpty() ? porDefecto : valor;
+    return valor.trimmed().isEmpty() ? porDefecto : valor.trimmed();
 }
 
 PeticionEscaneo PeticionDelLote(const TClaseConfEscaner& configuracion)
 {
-    return {AjusteLote(configuracion, QStringLiteral("Dispositivo"), configuracion.GetTwainModelo()),
+    return {ConValorPorDefecto(configuracion.GetLoteDispositivo(), configuracion.GetTwainModelo()),
             configuracion.GetTwainResolucion(), OrigenHojas::Alimentador, configuracion.GetPathImagenes()};
 }
 
@@ -72,8 +69,8 @@ QStringList FicherosParaVelmora(const Perfil& perfil, const ResultadoEscaneo& es
 
 bool EntregaAVelmora(const TClaseConfEscaner& configuracion, const QStringList& ficheros)
 {
-    const QString velmora = AjusteLote(configuracion, QStringLiteral("Velmora"),
-                                       QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("velmora")));
+    const QString velmora = ConValorPorDefecto(configuracion.GetLoteVelmora(),
+                                               QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("velmora")));
     if (QProcess::startDetached(velmora, ficheros))
         return true;
     Mensaje_Error(nullptr, QStringLiteral("No se ha podido iniciar %1; lo escaneado sigue en la carpeta de imágenes.")

@@ -58,6 +58,8 @@ constexpr DefinicionAjuste kAjustes[] = {
     {ICARBoxModelo, "ESCANERES", "ICARBoxModelo", T::Texto, "", kEscaneres, "Dispositivo del lector ICAR"},
     {ICARBoxDNIOpcion, "ESCANERES", "ICARBoxDNIOpcion", T::Entero, "2", kEscaneres, "ICAR, hojas por DNI (1: continuo)"},
     {ICARBoxPasaportesOpcion, "ESCANERES", "ICARBoxPasaportesOpcion", T::Entero, "2", kEscaneres, "ICAR, hojas por pasaporte (1: continuo)"},
+    {LoteDispositivo, "LOTE", "Dispositivo", T::Texto, "", kEscaneres, "Dispositivo del alimentador para la captura por lotes (vacío: el del escáner Twain)"},
+    {LoteVelmora, "LOTE", "Velmora", T::Programa, "", kEscaneres, "Programa que recibe las hojas de la captura por lotes (vacío: velmora junto al capturador)"},
 
     {Norvel, "NORVEL", "Norvel", T::Logico, "1", kNorvel, "Usar las tablas de Norvel"},
     {EnviarANorvel, "NORVEL", "EnviarANorvel", T::Logico, "1", kNorvel, "Pasar los documentos a Norvel"},

@@ -44,7 +44,7 @@ enum class Ajuste {
     // devices
     Twain, ICARBox, FI6130, I940, P208, ScanSnap,
     TwainModelo, TwainResolucion, TwainDNIOpcion, TwainPasaportesOpcion, TwainPasaportesGiro,
-    ICARBoxModelo, ICARBoxDNIOpcion, ICARBoxPasaportesOpcion,
+    ICARBoxModelo, ICARBoxDNIOpcion, ICARBoxPasaportesOpcion, LoteDispositivo, LoteVelmora,
     // practice suite
     Norvel, EnviarANorvel, Norvelia, AliasEscaner, AliasNorvel, ActivarCodigosPostales,
     // processing
@@ -178,6 +178,10 @@ public:
     int GetICARBoxDNIOpcion() const { return Entero(Ajuste::ICARBoxDNIOpcion); }
     int GetICARBoxPasaportesOpcion() const { return Entero(Ajuste::ICARBoxPasaportesOpcion); }
     QString GetScanAllPro() const { return Valor(Ajuste::ScanAllPro); }
+    // The feeder our batch-capture program scans with (empty: the Twain device) and the program it
+    // hands the sheets to (empty: velmora beside it).
+    QString GetLoteDispositivo() const { return Valor(Ajuste::LoteDispositivo); }
+    QString GetLoteVelmora() const { return Valor(Ajuste::LoteVelmora); }
 
     bool GetNorvel() const { return Logico(Ajuste::Norvel); }
     bool GetEnviarANorvel() const { return Logico(Ajuste::EnviarANorvel); }
