@@ -1,6 +1,6 @@
 // The client table at its real size: seek by document through a tag (against a linear scan),
 // appending a client with a new code and four tags, rebuilding the four tags, and how much memory
-// seeks and appends take. 100,000 clients; VELMORA_BENCH_ROWS=1000000 for the office's size.
+// seeks, appends and rebuilds take. 100,000 clients; VELMORA_BENCH_ROWS=1000000 for the office's size.
 #include "dbase/SampleClientes.h"
 #include "dbase/Table.h"
 
@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <string>
 #include <unistd.h>
 
 using namespace dbase;
@@ -46,6 +47,22 @@ double residentMegabytes()
     long size = 0, resident = 0;
     statm >> size >> resident;
     return double(resident) * double(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// Highest resident memory since the last resetPeakResident(), from the kernel's high-water mark,
+// so a short peak between samples is not missed.
+double peakResidentMegabytes()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmHWM:"))
+            return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+    return 0;
+}
+
+void resetPeakResident()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 // Reports the largest growth of resident memory seen while the benchmark ran.
@@ -121,9 +138,15 @@ BENCHMARK(BM_AppendClientWithCode)->Unit(benchmark::kMicrosecond);
 void BM_ReindexFourTags(benchmark::State& state)
 {
     Table table = Table::open(clientesPath());
-    for (auto _ : state)
+    double peakGrowth = 0;
+    for (auto _ : state) {
+        const double before = residentMegabytes();
+        resetPeakResident();
         table.reindex();
+        peakGrowth = std::max(peakGrowth, peakResidentMegabytes() - before);
+    }
     state.counters["rows"] = table.recordCount();
+    state.counters["peak_rss_growth_MB"] = peakGrowth;
 }
 BENCHMARK(BM_ReindexFourTags)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
 #include <unordered_set>
 
 namespace dbase {
@@ -25,17 +26,71 @@ std::string cString(const std::uint8_t* p, std::size_t max) {
     return std::string(reinterpret_cast<const char*>(p), end ? std::size_t(end - p) : max);
 }
 
-// Splits `count` items into the fewest runs of at most `capacity`, of nearly equal sizes.
-template <typename Run>
-void evenRuns(std::size_t count, std::size_t capacity, Run run) {
-    const std::size_t runs = std::max<std::size_t>(1, (count + capacity - 1) / capacity);
-    std::size_t start = 0;
-    for (std::size_t r = 0; r < runs; ++r) {
-        const std::size_t size = count / runs + (r < count % runs ? 1 : 0);
-        run(start, size);
-        start += size;
+constexpr std::size_t kWriteChunkBytes = 1 << 20; // a rebuilt tree goes out in large sequential writes
+
+// One level of a tree being built: its items in the fewest nodes of at most `capacity`, of
+// nearly equal sizes.
+struct LevelShape {
+    std::size_t items = 0;
+    std::size_t capacity = 0;
+    std::size_t nodes() const { return std::max<std::size_t>(1, (items + capacity - 1) / capacity); }
+    std::size_t nodeSize(std::size_t node) const { return items / nodes() + (node < items % nodes() ? 1 : 0); }
+};
+
+// Fills the nodes of one level in order, into reserved consecutive blocks.
+class LevelWriter {
+public:
+    LevelWriter(MdxFile& out, LevelShape shape, std::uint32_t firstPage, std::uint32_t itemBytes,
+                std::size_t keyLength, bool leaf)
+        : out_(out), shape_(shape), firstPage_(firstPage), itemBytes_(itemBytes), keyLength_(keyLength), leaf_(leaf) {}
+
+    // Adds a record number (leaf) or a child page with the child's highest key (interior);
+    // true when this completed a node, whose page and highest key are then given below.
+    bool add(std::uint32_t pointer, std::string_view key) {
+        const std::uint32_t blockBytes = out_.blockBytes();
+        if (filled_ == 0) {
+            if (buffer_.size() + blockBytes > kWriteChunkBytes) flush();
+            buffer_.resize(buffer_.size() + blockBytes, 0);
+            size_ = shape_.nodeSize(node_);
+        }
+        std::uint8_t* block = buffer_.data() + buffer_.size() - blockBytes;
+        std::uint8_t* item = block + 8 + filled_ * itemBytes_;
+        writeU32(item, pointer);
+        if (leaf_ || filled_ + 1 < size_) // an interior node's last child has no key
+            std::memcpy(item + 4, key.data(), std::min(key.size(), keyLength_));
+        if (++filled_ < size_) return false;
+        writeU32(block, std::uint32_t(leaf_ ? size_ : size_ - 1));
+        highest_.assign(key);
+        ++node_;
+        filled_ = 0;
+        return true;
     }
-}
+    std::uint32_t completedPage() const { return firstPage_ + std::uint32_t(node_ - 1) * pagesPerBlock(); }
+    const std::string& highest() const { return highest_; }
+
+    void flush() {
+        if (buffer_.empty()) return;
+        out_.writeNewBlocks(firstPage_ + std::uint32_t(written_) * pagesPerBlock(), buffer_);
+        written_ += buffer_.size() / out_.blockBytes();
+        buffer_.clear();
+    }
+
+private:
+    std::uint32_t pagesPerBlock() const { return out_.blockBytes() / kPageBytes; }
+
+    MdxFile& out_;
+    LevelShape shape_;
+    std::uint32_t firstPage_;
+    std::uint32_t itemBytes_;
+    std::size_t keyLength_;
+    bool leaf_;
+    std::size_t node_ = 0;   // the node being filled
+    std::size_t filled_ = 0; // its items so far
+    std::size_t size_ = 0;   // its items when complete
+    std::size_t written_ = 0; // nodes already in the file
+    Block buffer_;
+    std::string highest_;
+};
 
 } // namespace
 
@@ -114,8 +169,15 @@ std::uint32_t BTree::itemBytes() const { return readU16(&header_[18]); }
 std::uint32_t BTree::maxKeys() const { return readU16(&header_[14]); }
 
 std::optional<std::string> BTree::keyOf(std::string_view record) const {
-    if (filter_ && !filter_->test(record)) return std::nullopt;
-    return key_->key(record, info_.keyLength);
+    std::string key;
+    if (!keyInto(record, key)) return std::nullopt;
+    return key;
+}
+
+bool BTree::keyInto(std::string_view record, std::string& key) const {
+    if (filter_ && !filter_->test(record)) return false;
+    key_->keyInto(record, info_.keyLength, key);
+    return true;
 }
 
 std::string BTree::searchKey(std::string_view value) const {
@@ -426,37 +488,37 @@ void BTree::walk(const EntryVisitor& visit) const {
     walkNode(root(), 1, state, visit);
 }
 
-void BTree::writeInto(MdxFile& out, std::uint32_t tagNumber, const SortedEntries& entries) const {
-    Block header = header_;
-    const std::uint32_t headerPage = out.appendBlock(header);
-    struct Child {
-        std::uint32_t page;
-        std::string highest;
-    };
-    std::vector<Child> level;
-    evenRuns(entries.count, maxKeys(), [&](std::size_t start, std::size_t size) {
-        BTreeNode leaf;
-        for (std::size_t i = start; i < start + size; ++i) {
-            leaf.keys.emplace_back(entries.key(i));
-            leaf.pointers.push_back(entries.recordNumber(i));
-        }
-        level.push_back({out.appendBlock(encode(leaf, out.blockBytes())), leaf.keys.empty() ? std::string() : leaf.keys.back()});
-    });
-    while (level.size() > 1) {
-        std::vector<Child> above;
-        evenRuns(level.size(), maxKeys() + 1, [&](std::size_t start, std::size_t size) {
-            BTreeNode node;
-            node.leaf = false;
-            for (std::size_t i = start; i < start + size; ++i) {
-                node.pointers.push_back(level[i].page);
-                if (i + 1 < start + size) node.keys.push_back(level[i].highest);
-            }
-            above.push_back({out.appendBlock(encode(node, out.blockBytes())), level[start + size - 1].highest});
-        });
-        level = std::move(above);
+void BTree::writeInto(MdxFile& out, std::uint32_t tagNumber, std::size_t count, const EntrySource& entries) const {
+    std::vector<LevelShape> shapes{{count, maxKeys()}};
+    while (shapes.back().nodes() > 1) shapes.push_back({shapes.back().nodes(), maxKeys() + 1});
+    std::size_t blocks = 1;
+    for (const LevelShape& shape : shapes) blocks += shape.nodes();
+    const std::uint32_t headerPage = out.reserveBlocks(std::uint32_t(blocks));
+    const std::uint32_t pagesPerBlock = out.blockBytes() / kPageBytes;
+
+    std::vector<LevelWriter> levels;
+    levels.reserve(shapes.size());
+    std::uint32_t page = headerPage + pagesPerBlock;
+    for (const LevelShape& shape : shapes) {
+        levels.emplace_back(out, shape, page, itemBytes(), info_.keyLength, levels.empty());
+        page += std::uint32_t(shape.nodes()) * pagesPerBlock;
     }
-    writeU32(&header[0], level.front().page);
-    header[kHasKeysOffset] = entries.count > 0 ? 1 : 0;
+    std::size_t given = 0;
+    entries([&](std::string_view key, std::uint32_t recordNumber) {
+        if (++given > count) return;
+        std::uint32_t pointer = recordNumber;
+        for (std::size_t l = 0; l < levels.size() && levels[l].add(pointer, key); ++l) {
+            pointer = levels[l].completedPage();
+            key = levels[l].highest();
+        }
+    });
+    if (given != count) throw std::logic_error("a tag was rebuilt from " + std::to_string(given) + " entries, not " + std::to_string(count));
+    for (LevelWriter& level : levels) level.flush();
+    if (count == 0) out.writeNewBlocks(headerPage + pagesPerBlock, Block(out.blockBytes(), 0));
+
+    Block header = header_;
+    writeU32(&header[0], page - pagesPerBlock); // the root is the single node of the top level, written last
+    header[kHasKeysOffset] = count > 0 ? 1 : 0;
     out.writeBlock(headerPage, header);
     out.setTagHeaderPage(tagNumber, headerPage);
 }

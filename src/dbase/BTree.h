@@ -38,6 +38,8 @@ public:
 
     const TagInfo& info() const { return info_; }
     std::optional<std::string> keyOf(std::string_view record) const;
+    // The same into a reused buffer; false when the FOR expression leaves the record out.
+    bool keyInto(std::string_view record, std::string& key) const;
     std::string searchKey(std::string_view value) const;
 
     // The one ordering of this tag's keys (tag direction included). A text `search` key
@@ -59,13 +61,10 @@ public:
     using EntryVisitor = std::function<void(std::string_view key, std::uint32_t recordNumber)>;
     void walk(const EntryVisitor& visit) const;
 
-    // Writes the tag into `out` (a file being built) from entries already in tag order.
-    struct SortedEntries {
-        std::size_t count = 0;
-        std::function<std::string_view(std::size_t)> key;
-        std::function<std::uint32_t(std::size_t)> recordNumber;
-    };
-    void writeInto(MdxFile& out, std::uint32_t tagNumber, const SortedEntries& entries) const;
+    // Writes the tag into `out` (a file being built) from `count` entries that `entries` gives
+    // in tag order: its header block, the leaves in order, then each level above them.
+    using EntrySource = std::function<void(const EntryVisitor&)>;
+    void writeInto(MdxFile& out, std::uint32_t tagNumber, std::size_t count, const EntrySource& entries) const;
 
     std::string describeKey(std::string_view key) const;
 

@@ -322,9 +322,15 @@ std::string DbfFile::readRecord(std::uint32_t recordNumber) const
 
 std::string DbfFile::readRecords(std::uint32_t first, std::uint32_t count) const
 {
-    std::string records(std::size_t(count) * layout_.recordLength, '\0');
-    readExact(records.data(), records.size(), recordOffset(first), ("record " + std::to_string(first)).c_str());
+    std::string records;
+    readRecordsInto(first, count, records);
     return records;
+}
+
+void DbfFile::readRecordsInto(std::uint32_t first, std::uint32_t count, std::string& records) const
+{
+    records.resize(std::size_t(count) * layout_.recordLength);
+    readExact(records.data(), records.size(), recordOffset(first), ("record " + std::to_string(first)).c_str());
 }
 
 void DbfFile::writeRecords(std::uint32_t first, std::string_view records)

@@ -68,6 +68,8 @@ public:
     std::string readRecord(std::uint32_t recordNumber) const;
     // `count` consecutive records in one read, for walks over the whole table.
     std::string readRecords(std::uint32_t first, std::uint32_t count) const;
+    // The same into `records`, whose memory is reused from one call to the next.
+    void readRecordsInto(std::uint32_t first, std::uint32_t count, std::string& records) const;
     // One or more consecutive records from `first` on.
     void writeRecords(std::uint32_t first, std::string_view records);
     // Records after the last one, followed by the end-of-file marker.

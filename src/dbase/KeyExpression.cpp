@@ -36,11 +36,17 @@ std::string_view trimLeft(std::string_view s) {
     return s;
 }
 
-// The bytes of a field, blank where a short record ends early.
-std::string fieldBytes(const Field& field, std::string_view record) {
-    std::string out(field.length, ' ');
+// Appends the bytes of a field, blank where a short record ends early.
+void appendFieldBytes(const Field& field, std::string_view record, std::string& out) {
+    const std::size_t at = out.size();
+    out.append(field.length, ' ');
     if (field.offset < record.size())
-        record.substr(field.offset, field.length).copy(out.data(), field.length);
+        record.substr(field.offset, field.length).copy(out.data() + at, field.length);
+}
+
+std::string fieldBytes(const Field& field, std::string_view record) {
+    std::string out;
+    appendFieldBytes(field, record, out);
     return out;
 }
 
@@ -128,6 +134,18 @@ Value evaluate(const Node& node, std::string_view record) {
     }
     }
     return {};
+}
+
+// Appends a text (or N, D) result: fields and joins straight into `out`, so the usual keys
+// cost no allocation.
+void appendText(const Node& node, std::string_view record, std::string& out) {
+    switch (node.kind) {
+    case Node::Kind::Field: appendFieldBytes(node.field, record, out); return;
+    case Node::Kind::Join:
+        for (const auto& arg : node.args) appendText(*arg, record, out);
+        return;
+    default: out += evaluate(node, record).text;
+    }
 }
 
 // Recursive descent over: or := and {.OR. and}; and := not {.AND. not};
@@ -343,11 +361,18 @@ std::size_t KeyExpression::width() const {
 }
 
 std::string KeyExpression::key(std::string_view record, std::size_t keyLength) const {
-    Value value = evaluate(*root_, record);
+    std::string out;
+    keyInto(record, keyLength, out);
+    return out;
+}
+
+void KeyExpression::keyInto(std::string_view record, std::size_t keyLength, std::string& out) const {
+    out.clear();
+    appendText(*root_, record, out);
     switch (root_->type) {
-    case 'N': return numeric_key::fromDecimal(value.text).value_or(std::string(numeric_key::kLength, '\0'));
-    case 'D': return date_key::fromDtos(value.text);
-    default: value.text.resize(keyLength, ' '); return value.text;
+    case 'N': out = numeric_key::fromDecimal(out).value_or(std::string(numeric_key::kLength, '\0')); return;
+    case 'D': out = date_key::fromDtos(out); return;
+    default: out.resize(keyLength, ' ');
     }
 }
 

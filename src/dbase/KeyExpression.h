@@ -28,6 +28,8 @@ public:
     // The index key of a raw record (byte 0 = deletion flag): text padded with blanks or cut
     // to keyLength, or the numeric/date key. Only for C, N and D expressions.
     std::string key(std::string_view record, std::size_t keyLength) const;
+    // The same into `out`, whose memory is reused from one record to the next.
+    void keyInto(std::string_view record, std::size_t keyLength, std::string& out) const;
     // The value of a logical expression for a raw record.
     bool test(std::string_view record) const;
 

@@ -2,6 +2,7 @@
 
 #include "dbase/DbaseError.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -121,26 +122,42 @@ Block MdxFile::readBlock(std::uint32_t page) {
 }
 
 void MdxFile::writeAt(std::uint64_t offset, const std::uint8_t* data, std::size_t size) {
-    if (::pwrite(fd_, data, size, off_t(offset)) != ssize_t(size)) fail("cannot write the index: " + systemError());
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t n = ::pwrite(fd_, data + done, size - done, off_t(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) fail("cannot write the index: " + systemError());
+        done += std::size_t(n);
+    }
+    fileSize_ = std::max<std::uint64_t>(fileSize_, offset + size);
 }
 
 void MdxFile::writeBlock(std::uint32_t page, const Block& block) {
     writeAt(std::uint64_t(page) * kPageBytes, block.data(), block.size());
-    fileSize_ = std::max<std::uint64_t>(fileSize_, std::uint64_t(page) * kPageBytes + block.size());
     if (cache_.size() >= kCachedBlocks) cache_.clear();
     cache_[page] = block;
 }
 
-std::uint32_t MdxFile::appendBlock(const Block& block) {
+std::uint32_t MdxFile::reserveBlocks(std::uint32_t count) {
     // A crash may have left blocks past the page count: never write over them.
     refreshSize();
     const std::uint64_t endPage = (fileSize_ + kPageBytes - 1) / kPageBytes;
     const std::uint64_t page = std::max<std::uint64_t>(readU32(&header_[32]), endPage);
-    if (page + blockBytes_ / kPageBytes > UINT32_MAX) fail("the index is full");
-    writeBlock(std::uint32_t(page), block);
-    writeU32(&header_[32], std::uint32_t(page + blockBytes_ / kPageBytes));
+    const std::uint64_t end = page + std::uint64_t(count) * (blockBytes_ / kPageBytes);
+    if (end > UINT32_MAX) fail("the index is full");
+    writeU32(&header_[32], std::uint32_t(end));
     headerChanged_ = true;
     return std::uint32_t(page);
+}
+
+std::uint32_t MdxFile::appendBlock(const Block& block) {
+    const std::uint32_t page = reserveBlocks(1);
+    writeBlock(page, block);
+    return page;
+}
+
+void MdxFile::writeNewBlocks(std::uint32_t page, std::span<const std::uint8_t> blocks) {
+    // Reserved pages lay past the end of the file, so none of them is in the cache.
+    writeAt(std::uint64_t(page) * kPageBytes, blocks.data(), blocks.size());
 }
 
 void MdxFile::stampDate(std::size_t offset) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -50,6 +51,11 @@ public:
     void writeBlock(std::uint32_t page, const Block& block);
     // Writes a new block after everything else in the file and answers its page.
     std::uint32_t appendBlock(const Block& block);
+    // Claims `count` new blocks after everything else in the file and answers the first page;
+    // fill them with writeNewBlocks().
+    std::uint32_t reserveBlocks(std::uint32_t count);
+    // Consecutive reserved blocks from `page` on, in one write.
+    void writeNewBlocks(std::uint32_t page, std::span<const std::uint8_t> blocks);
     // Records the page count and today's date in the header, when they changed (written last).
     void writeHeader();
     void sync();

@@ -2,12 +2,12 @@
 
 #include "dbase/BTree.h"
 #include "dbase/DbaseError.h"
+#include "dbase/EntrySorter.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <numeric>
 
 namespace dbase {
 namespace {
@@ -277,33 +277,53 @@ void MdxIndex::updateRecord(std::uint32_t recordNumber, std::string_view oldReco
     }
 }
 
-void MdxIndex::reindex(const RecordSource& records) {
+namespace {
+
+// Every tag's entries from one pass over the records, the budget shared by the size of their
+// entries.
+std::vector<std::unique_ptr<EntrySorter>> sortEntries(const std::vector<std::unique_ptr<BTree>>& tags,
+                                                      const std::string& indexPath, const RecordSource& records,
+                                                      std::size_t memoryBudget) {
+    std::size_t entryBytes = 0;
+    for (const auto& tag : tags) entryBytes += EntrySorter::memoryPerEntry(tag->info().keyLength);
+    std::vector<std::unique_ptr<EntrySorter>> sorters;
+    for (std::size_t t = 0; t < tags.size(); ++t) {
+        const BTree& tag = *tags[t];
+        const std::size_t share = memoryBudget / entryBytes * EntrySorter::memoryPerEntry(tag.info().keyLength);
+        sorters.push_back(std::make_unique<EntrySorter>(
+            indexPath + ".sort" + std::to_string(t + 1), tag.info().keyLength, share,
+            [&tag](std::string_view a, std::string_view b) { return tag.compare(a, b); }));
+    }
+    std::string key;
+    records([&](std::uint32_t recordNumber, std::string_view record) {
+        for (std::size_t t = 0; t < tags.size(); ++t)
+            if (tags[t]->keyInto(record, key)) sorters[t]->add(key, recordNumber);
+    });
+    return sorters;
+}
+
+} // namespace
+
+void MdxIndex::reindex(const RecordSource& records, std::size_t memoryBudget) {
     state_->requireWritable();
     MdxFile& file = *state_->file;
     Block header = file.header();
     std::memset(&header[36], 0, 8); // the rebuilt file has no free blocks
     const std::string temporary = file.path() + ".tmp";
     {
+        auto sorters = sortEntries(state_->tags, file.path(), records, memoryBudget);
         auto out = MdxFile::createNew(temporary, header);
         for (std::uint32_t t = 0; t < state_->tags.size(); ++t) {
             const BTree& tag = *state_->tags[t];
-            const std::size_t length = tag.info().keyLength;
-            std::string keys;
-            std::vector<std::uint32_t> numbers;
-            records([&](std::uint32_t recordNumber, std::string_view record) {
-                if (const auto key = tag.keyOf(record)) {
-                    keys += *key;
-                    numbers.push_back(recordNumber);
-                }
-            });
-            const auto keyAt = [&](std::size_t i) { return std::string_view(keys).substr(i * length, length); };
-            std::vector<std::uint32_t> order(numbers.size());
-            std::iota(order.begin(), order.end(), 0u);
-            std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return tag.compare(keyAt(a), keyAt(b)) < 0; });
-            if (tag.info().unique) // the first record of each key value stays
-                order.erase(std::unique(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return tag.compare(keyAt(a), keyAt(b)) == 0; }), order.end());
-            tag.writeInto(*out, t, {order.size(), [&](std::size_t i) { return keyAt(order[i]); },
-                                    [&](std::size_t i) { return numbers[order[i]]; }});
+            EntrySorter& sorter = *sorters[t];
+            const bool unique = tag.info().unique; // the first record of each key value stays
+            std::size_t count = sorter.count();
+            if (unique) {
+                count = 0;
+                sorter.visit(true, [&count](std::string_view, std::uint32_t) { ++count; });
+            }
+            tag.writeInto(*out, t, count, [&](const BTree::EntryVisitor& visit) { sorter.visit(unique, visit); });
+            sorters[t].reset();
         }
         out->writeHeader();
         out->sync();

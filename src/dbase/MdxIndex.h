@@ -122,8 +122,11 @@ public:
     void updateRecord(std::uint32_t recordNumber, std::string_view oldRecord,
                       std::string_view newRecord);
 
-    // Rebuilds every tag from the records, written to a new file that replaces this one.
-    void reindex(const RecordSource& records);
+    // Rebuilds every tag from one pass over the records, written to a new file that replaces
+    // this one. The keys held in memory stay within `memoryBudget` bytes; beyond it they are
+    // sorted through temporary files beside the index.
+    static constexpr std::size_t kReindexMemoryBudget = std::size_t(48) << 20;
+    void reindex(const RecordSource& records, std::size_t memoryBudget = kReindexMemoryBudget);
     // Walks every tag and compares it with the records; each problem as one readable line,
     // empty when the index is sound.
     std::vector<std::string> check(const RecordSource& records) const;

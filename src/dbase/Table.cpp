@@ -160,9 +160,10 @@ void Table::forEachRaw(const RecordVisitor& visit) const
 {
     const std::uint32_t count = dbf_.recordCount();
     const std::uint32_t perChunk = std::max<std::uint32_t>(1, kChunkBytes / layout_->recordLength);
+    std::string chunk;
     for (std::uint32_t first = 1; first <= count; first += perChunk) {
         const std::uint32_t n = std::min(perChunk, count - first + 1);
-        const std::string chunk = dbf_.readRecords(first, n);
+        dbf_.readRecordsInto(first, n, chunk);
         for (std::uint32_t i = 0; i < n; ++i)
             visit(first + i, std::string_view(chunk).substr(std::size_t(i) * layout_->recordLength, layout_->recordLength));
     }

@@ -4,6 +4,7 @@
 #include "dbase/NumericKey.h"
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -303,4 +304,81 @@ TEST(MdxIndexBuilt, RefusesTagsItCannotBuild) {
             EXPECT_NE(std::string(e.what()).find(reason), std::string::npos) << e.what();
         }
     }
+}
+
+namespace {
+
+// What a rebuilt tag must hold, worked out from the records alone: keys in the tag's order,
+// equal keys by record number, only the first record of each key in a unique tag.
+std::vector<std::pair<std::string, std::uint32_t>> expectedEntries(const MdxIndex& index, std::size_t tag, const Table& table) {
+    const TagInfo& info = index.tag(tag);
+    const auto order = [&](const std::string& a, const std::string& b) {
+        const int o = info.keyType == 'N' ? numeric_key::compare(a, b) : a.compare(b);
+        return info.descending ? -o : o;
+    };
+    std::vector<std::pair<std::string, std::uint32_t>> entries;
+    for (std::size_t i = 0; i < table.records.size(); ++i)
+        if (auto key = index.keyOf(tag, table.records[i])) entries.emplace_back(*key, std::uint32_t(i + 1));
+    std::stable_sort(entries.begin(), entries.end(), [&](const auto& a, const auto& b) { return order(a.first, b.first) < 0; });
+    if (info.unique)
+        entries.erase(std::unique(entries.begin(), entries.end(), [&](const auto& a, const auto& b) { return order(a.first, b.first) == 0; }),
+                      entries.end());
+    return entries;
+}
+
+std::vector<std::string> filesIn(const QTemporaryDir& dir) {
+    std::vector<std::string> names;
+    for (const QString& name : QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) names.push_back(name.toStdString());
+    return names;
+}
+
+} // namespace
+
+TEST(MdxIndexBuilt, ReindexGivesTheSameTagsInMemoryAndThroughSortFiles) {
+    std::mt19937 random(11);
+    const auto word = [&](int length) {
+        std::string w;
+        for (int i = 0; i < length; ++i) w += char('A' + random() % 4);
+        return w;
+    };
+    Table mixed; // repeated codes for the unique tag, many equal keys, every fifth record deleted
+    for (int n = 1; n <= 3000; ++n)
+        mixed.records.push_back(clientRecord(int(random() % 700), word(2), word(2), word(2), n % 5 == 0));
+    Table deleted; // leaves the filtered tag empty
+    for (int n = 1; n <= 5; ++n) deleted.records.push_back(clientRecord(n, "S", "N", "D", true));
+
+    for (const Table* table : {&mixed, &deleted}) {
+        for (const std::size_t budget : {MdxIndex::kReindexMemoryBudget, std::size_t(4096)}) {
+            QTemporaryDir dir;
+            const std::string path = dir.filePath("CLIENTES.MDX").toStdString();
+            auto index = MdxIndex::create(path, kClientFields, kClientTags);
+            index.reindex(table->source(), budget);
+            for (std::size_t t = 0; t < kClientTags.size(); ++t)
+                EXPECT_EQ(scan(index, t), expectedEntries(index, t, *table)) << "tag " << kClientTags[t].name << ", budget " << budget;
+            EXPECT_EQ(index.check(table->source()), std::vector<std::string>{});
+            EXPECT_EQ(filesIn(dir), std::vector<std::string>{"CLIENTES.MDX"}) << "sort files left behind";
+        }
+    }
+}
+
+TEST(MdxIndexBuilt, ReindexThatCannotWriteItsSortFileLeavesTheIndexAsItWas) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("CLIENTES.MDX").toStdString();
+    auto index = MdxIndex::create(path, kClientFields, kClientTags);
+    Table table;
+    for (int n = 1; n <= 200; ++n) {
+        table.records.push_back(clientRecord(n, "S" + std::to_string(n), "N", "D"));
+        index.insertRecord(std::uint32_t(n), table.records.back());
+    }
+    const std::string before = readFile(QString::fromStdString(path));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("CLIENTES.MDX.sort2")); // where the second tag's runs would go
+    try {
+        index.reindex(table.source(), 1024);
+        ADD_FAILURE() << "the rebuild went ahead without its sort file";
+    } catch (const DbaseError& e) {
+        EXPECT_EQ(e.file(), path + ".sort2");
+        EXPECT_NE(std::string(e.what()).find("cannot create a sort file"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(readFile(QString::fromStdString(path)), before);
+    EXPECT_EQ(index.check(table.source()), std::vector<std::string>{});
 }
