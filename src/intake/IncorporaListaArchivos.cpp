@@ -3,6 +3,7 @@
 #include "intake/EnvioNorvel.h"
 #include "intake/ListaParaPrograma.h"
 #include "intake/ModoRemoto.h"
+#include "intake/PoderOCR.h"
 #include "intake/VentanaIntake.h"
 #include "outside/config/ConfEscaner.h"
 #include "outside/files/Rficheros.h"
@@ -73,6 +74,9 @@ void AvisaArchivosNoEncontrados(const QStringList& archivos)
 
 TIncorporacion::TIncorporacion(VentanaIntake& ventana)
     : ventana_(ventana)
+    , reconocedorTexto_([this](const QStringList& imagenes) {
+        return TClassPoderOCR(imagenes, Config().GetPathScan2PDF()).AnalizaPoder();
+    })
 {
 }
 
@@ -248,7 +252,7 @@ bool TIncorporacion::PasaTextoReconocidoANorvel(const QStringList& lista)
                                         "responda SI a esta pregunta"),
                          QStringLiteral("Texto reconocido")))
         return false;
-    const QString texto = reconocedorTexto_ ? reconocedorTexto_(lista) : QString();
+    const QString texto = reconocedorTexto_(lista);
     if (texto.isEmpty() || !QFileInfo::exists(texto))
         return false;
     EjecutaNorvelia(Config(), QStringLiteral("/SCNPR ") + Entrecomillado(texto));

@@ -36,6 +36,7 @@ public:
     // For profiles 1, 2, 3 (after the copies in "Original"), 4 and 7. A profile without one sends
     // its files back into the tray.
     void SetIntakeDeFicha(int perfil, IntakeDeFicha intake);
+    // Takes the place of the Tesseract recogniser (TClassPoderOCR).
     void SetReconocedorTexto(ReconocedorTexto reconocedor);
 
     void IncorporaListaArchivos(const QStringList& lista);
