@@ -32,6 +32,8 @@ public:
     using ReconocedorTexto = std::function<QString(const QStringList& imagenes)>;
 
     explicit TIncorporacion(VentanaIntake& ventana);
+    TIncorporacion(const TIncorporacion&) = delete;
+    TIncorporacion& operator=(const TIncorporacion&) = delete;
 
     // For profiles 1, 2, 3 (after the copies in "Original"), 4 and 7. A profile without one sends
     // its files back into the tray.
