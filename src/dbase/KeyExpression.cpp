@@ -180,7 +180,10 @@ private:
     }
 
     void expect(std::string_view word) {
-        if (!accept(word)) fail("\"" + std::string(word) + "\" expected at position " + std::to_string(pos_ + 1));
+        if (accept(word)) return;
+        std::string reason(1, '"'); // built by appending: gcc 12 misreads "literal" + std::string as overlapping
+        reason.append(word).append("\" expected at position ").append(std::to_string(pos_ + 1));
+        fail(reason);
     }
 
     std::unique_ptr<Node> logicalChain(Node::Kind kind, std::string_view op, std::unique_ptr<Node> (Parser::*operand)()) {
