@@ -10,60 +10,17 @@
 #include "outside/messages/ServicioMensajesGuion.h"
 #include "outside/tables/EstructuraTabla.h"
 
+#include "ServidorHttpPrueba.h"
 #include "TestSupport.h"
 #include "ZipPrueba.h"
 
 #include <QDir>
-#include <QHash>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-#include <map>
 
 namespace {
 
 const QString kRutaAlmacen = QStringLiteral("/norvel/almacen/tablasNorvel/");
-
-// Serves fixed bodies by path (404 for the rest) and remembers what was asked.
-class ServidorPrueba {
-public:
-    ServidorPrueba()
-    {
-        EXPECT_TRUE(servidor_.listen(QHostAddress::LocalHost));
-        QObject::connect(&servidor_, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket* conexion = servidor_.nextPendingConnection())
-                QObject::connect(conexion, &QTcpSocket::readyRead, conexion, [this, conexion] { responde(conexion); });
-        });
-    }
-    QString direccion() const { return QStringLiteral("http://127.0.0.1:%1/").arg(servidor_.serverPort()); }
-    void sirve(const QString& nombre, const QByteArray& cuerpo) { cuerpos_[kRutaAlmacen + nombre] = cuerpo; }
-    const QStringList& pedidos() const { return pedidos_; }
-
-private:
-    void responde(QTcpSocket* conexion)
-    {
-        QByteArray& recibido = recibidos_[conexion];
-        recibido += conexion->readAll();
-        if (!recibido.contains("\r\n\r\n"))
-            return;
-        const QString ruta = QString::fromLatin1(recibido.split(' ').value(1));
-        pedidos_.append(ruta);
-        const auto cuerpo = cuerpos_.find(ruta);
-        const QByteArray estado = cuerpo != cuerpos_.end() ? "200 OK" : "404 Not Found";
-        const QByteArray datos = cuerpo != cuerpos_.end() ? cuerpo->second : QByteArray();
-        conexion->write("HTTP/1.1 " + estado + "\r\nContent-Length: " + QByteArray::number(datos.size()) +
-                        "\r\nConnection: close\r\n\r\n" + datos);
-        conexion->disconnectFromHost();
-        recibidos_.remove(conexion);
-    }
-
-    QTcpServer servidor_;
-    std::map<QString, QByteArray> cuerpos_;
-    QHash<QTcpSocket*, QByteArray> recibidos_;
-    QStringList pedidos_;
-};
 
 class Postales : public ::testing::Test {
 protected:
@@ -71,7 +28,7 @@ protected:
     {
         RegistraTablasReferencia();
         QDir(raiz_.path()).mkpath(QStringLiteral("datos"));
-        configura(servidor_.direccion(), true, true);
+        configura(servidor_.direccion(QStringLiteral("/")), true, true);
         oConfigEscaner = &configuracion_;
     }
     void TearDown() override { oConfigEscaner = nullptr; }
@@ -86,6 +43,7 @@ protected:
                                          .arg(direccion)
                                          .toUtf8());
     }
+    void sirve(const QString& nombre, const QByteArray& cuerpo) { servidor_.sirve(kRutaAlmacen + nombre, cuerpo); }
     QString datos() const { return raiz_.filePath(QStringLiteral("datos")); }
     QString enDatos(const QString& fichero) const { return QDir(datos()).filePath(fichero); }
     bool existe(const QString& fichero) const { return QFileInfo::exists(enDatos(fichero)); }
@@ -139,7 +97,7 @@ protected:
     QTemporaryDir raiz_;
     QString ini_ = raiz_.filePath(QStringLiteral("Velmora.ini"));
     TClaseConfEscaner configuracion_{ini_};
-    ServidorPrueba servidor_;
+    testsupport::ServidorHttpPrueba servidor_;
     ServicioMensajesGuion guion_;
 };
 
@@ -149,8 +107,8 @@ const QString kErrorDescarga = QStringLiteral("Se ha producido un error al desca
 
 TEST_F(Postales, UpdateInstallsBothSetsAndLeavesNoArchive)
 {
-    servidor_.sirve(QStringLiteral("POSTALES.ZIP"), archivoPrincipal());
-    servidor_.sirve(QStringLiteral("POSTALES2.ZIP"), archivoPostales());
+    sirve(QStringLiteral("POSTALES.ZIP"), archivoPrincipal());
+    sirve(QStringLiteral("POSTALES2.ZIP"), archivoPostales());
     ActualizaTablaPostales(nullptr);
 
     EXPECT_EQ(servidor_.pedidos(), pedidosDe({"POSTALES.ZIP", "POSTALES2.ZIP"}));
@@ -180,7 +138,7 @@ TEST_F(Postales, StartUpCheckAsksNothingWhenBothSetsArePresent)
 TEST_F(Postales, StartUpCheckFetchesOnlyTheMissingSecondSetOnYes)
 {
     ponPrincipal();
-    servidor_.sirve(QStringLiteral("POSTALES2.ZIP"), archivoPostales());
+    sirve(QStringLiteral("POSTALES2.ZIP"), archivoPostales());
     guion_.responde(false);
     CompruebaTablaPostales(nullptr);
     ASSERT_EQ(guion_.mensajes().size(), 1);
@@ -197,9 +155,9 @@ TEST_F(Postales, StartUpCheckFetchesOnlyTheMissingSecondSetOnYes)
 
 TEST_F(Postales, StartUpCheckOffersToSwitchTheModuleOn)
 {
-    configura(servidor_.direccion(), true, false);
+    configura(servidor_.direccion(QStringLiteral("/")), true, false);
     ponPostales();
-    servidor_.sirve(QStringLiteral("POSTALES.ZIP"), archivoPrincipal());
+    sirve(QStringLiteral("POSTALES.ZIP"), archivoPrincipal());
     guion_.responde(true);
     CompruebaTablaPostales(nullptr);
     ASSERT_FALSE(guion_.mensajes().isEmpty());
@@ -251,7 +209,7 @@ TEST_F(Postales, FailedUnpackingRestoresThePreviousFilesAndWritesNothingOutside)
         SCOPED_TRACE(caso);
         guion_.olvidaMensajes();
         testsupport::writeText(enDatos(QStringLiteral("POSTAL.MDX")), "anterior");
-        servidor_.sirve(QStringLiteral("POSTALES.ZIP"), archivo);
+        sirve(QStringLiteral("POSTALES.ZIP"), archivo);
         ActualizaTablaPostales(nullptr);
         EXPECT_EQ(avisos(), QStringList({kProblemas}));
         EXPECT_EQ(testsupport::readAll(enDatos(QStringLiteral("POSTAL.MDX"))), "anterior");

@@ -3,13 +3,13 @@
 #include "outside/config/FicheroIni.h"
 #include "outside/messages/ServicioMensajesGuion.h"
 
+#include "ServidorHttpPrueba.h"
 #include "TestSupport.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -22,58 +22,26 @@ namespace {
 const QString kRutaVersion = QStringLiteral("/norvel/almacen/version/VersionGS.ini");
 const QString kRutaInstalador = QStringLiteral("/norvel/almacen/version/VelmoraSetup.run");
 
-// The update server on 127.0.0.1: it serves the version file and the installer (the stand-in
-// program that records its arguments) and keeps the paths it was asked for.
-class ServidorActualizaciones {
+// The update server: it serves the version file and the installer (the stand-in program that
+// records its arguments).
+class ServidorActualizaciones : public testsupport::ServidorHttpPrueba {
 public:
     ServidorActualizaciones() : instalador_(readAll(RECORD_ARGS_PROGRAM))
     {
-        servidor_.listen(QHostAddress::LocalHost);
-        QObject::connect(&servidor_, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket* conexion = servidor_.nextPendingConnection()) {
-                conexion->setParent(&servidor_);
-                QObject::connect(conexion, &QTcpSocket::readyRead, [this, conexion] { atiende(conexion); });
-            }
-        });
+        sirve(kRutaInstalador, instalador_);
+        publicaTexto({});
     }
 
-    QString direccion() const { return QStringLiteral("http://127.0.0.1:%1").arg(servidor_.serverPort()); }
     QByteArray huellaInstalador() const { return QCryptographicHash::hash(instalador_, QCryptographicHash::Sha256).toHex(); }
     void publica(const QByteArray& fecha, const QByteArray& huella)
     {
-        version_ = "[Velmora]\r\nFecha=" + fecha + "\r\nVersion=2022.03\r\nInstalador=VelmoraSetup.run\r\nSHA256="
-                   + huella + "\r\n";
+        publicaTexto("[Velmora]\r\nFecha=" + fecha + "\r\nVersion=2022.03\r\nInstalador=VelmoraSetup.run\r\nSHA256="
+                     + huella + "\r\n");
     }
-    void publicaTexto(const QByteArray& texto) { version_ = texto; }
-    const QStringList& pedidos() const { return pedidos_; }
+    void publicaTexto(const QByteArray& texto) { sirve(kRutaVersion, texto); }
 
 private:
-    void atiende(QTcpSocket* conexion)
-    {
-        pedido_[conexion] += conexion->readAll();
-        if (!pedido_[conexion].contains("\r\n\r\n"))
-            return;
-        const QString ruta = QString::fromLatin1(pedido_.take(conexion).split(' ').value(1));
-        pedidos_.append(ruta);
-        if (ruta == kRutaVersion)
-            responde(conexion, "200 OK", version_);
-        else if (ruta == kRutaInstalador)
-            responde(conexion, "200 OK", instalador_);
-        else
-            responde(conexion, "404 Not Found", {});
-    }
-    static void responde(QTcpSocket* conexion, const QByteArray& estado, const QByteArray& cuerpo)
-    {
-        conexion->write("HTTP/1.1 " + estado + "\r\nContent-Length: " + QByteArray::number(cuerpo.size())
-                        + "\r\nConnection: close\r\n\r\n" + cuerpo);
-        conexion->disconnectFromHost();
-    }
-
-    QTcpServer servidor_;
-    QHash<QTcpSocket*, QByteArray> pedido_;
     QByteArray instalador_;
-    QByteArray version_;
-    QStringList pedidos_;
 };
 
 class Actualizacion : public ::testing::Test {

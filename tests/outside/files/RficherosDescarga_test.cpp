@@ -1,6 +1,7 @@
 #include "outside/files/Rficheros.h"
 
 #include "LimiteEscritura.h"
+#include "ServidorHttpPrueba.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -8,7 +9,6 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -20,63 +20,19 @@ namespace {
 
 const QByteArray cuerpo = QByteArray("POSTALES").repeated(4096);
 
-// A small HTTP server on 127.0.0.1 answering by path: /entero the whole body, /falta a 404, /corto
-// half of what it announces and then hangs up, /lento a trickle that never ends.
-class ServidorHttp {
-public:
-    ServidorHttp()
-    {
-        servidor_.listen(QHostAddress::LocalHost);
-        QObject::connect(&servidor_, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket* conexion = servidor_.nextPendingConnection()) {
-                conexion->setParent(&servidor_);
-                QObject::connect(conexion, &QTcpSocket::readyRead, [this, conexion] { atiende(conexion); });
-            }
-        });
-    }
-    QString direccion(const QString& ruta) const
-    {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(servidor_.serverPort()).arg(ruta);
-    }
-
-private:
-    void atiende(QTcpSocket* conexion)
-    {
-        pedido_[conexion] += conexion->readAll();
-        if (!pedido_[conexion].contains("\r\n\r\n"))
-            return;
-        const QByteArray ruta = pedido_.take(conexion).split(' ').value(1);
-        if (ruta == "/entero") {
-            conexion->write(cabecera("200 OK", cuerpo.size()) + cuerpo);
-            conexion->disconnectFromHost();
-        } else if (ruta == "/corto") {
-            conexion->write(cabecera("200 OK", cuerpo.size()) + cuerpo.left(cuerpo.size() / 2));
-            conexion->disconnectFromHost();
-        } else if (ruta == "/lento") {
-            conexion->write(cabecera("200 OK", 100 * cuerpo.size()));
-            auto* goteo = new QTimer(conexion);
-            QObject::connect(goteo, &QTimer::timeout, conexion, [conexion] { conexion->write(cuerpo.left(512)); });
-            goteo->start(20);
-        } else {
-            conexion->write(cabecera("404 Not Found", 0));
-            conexion->disconnectFromHost();
-        }
-    }
-    static QByteArray cabecera(const QByteArray& estado, qint64 longitud)
-    {
-        return "HTTP/1.1 " + estado + "\r\nContent-Type: application/zip\r\nContent-Length: "
-               + QByteArray::number(longitud) + "\r\nConnection: close\r\n\r\n";
-    }
-
-    QTcpServer servidor_;
-    QHash<QTcpSocket*, QByteArray> pedido_;
-};
-
+// /entero the whole body, /falta a 404, /corto half of what it announces and then hangs up,
+// /lento a trickle far too slow to wait for.
 class Descarga : public ::testing::Test {
 protected:
+    Descarga()
+    {
+        servidor.sirve(QStringLiteral("/entero"), cuerpo);
+        servidor.sirveCortado(QStringLiteral("/corto"), cuerpo, cuerpo.size() / 2);
+        servidor.sirveGoteo(QStringLiteral("/lento"), cuerpo.repeated(100));
+    }
     QString destino() const { return dir.filePath("POSTALES.ZIP"); }
     QTemporaryDir dir;
-    ServidorHttp servidor;
+    testsupport::ServidorHttpPrueba servidor;
     QString motivo;
 };
 
