@@ -61,7 +61,7 @@ protected:
         Ajusta(Ajuste::PathImagenes, Ruta("Imagenes"));
         Ajusta(Ajuste::Norvel, "1");
         Ajusta(Ajuste::EnviarANorvel, "1");
-        Ajusta(Ajuste::Norvelia, Programa("norvel/norvelia-prueba"));
+        Ajusta(Ajuste::Norvelia, Programa("norvel/" + NombreSuite()));
         Ajusta(Ajuste::PathVivo2Radu, QFileInfo(Programa("vivo/Vivo2Radu.exe")).path());
     }
 
@@ -75,6 +75,10 @@ protected:
     }
 
     QString Ruta(const QString& relativa) const { return QDir(dir_.path()).filePath(relativa); }
+
+    // "Running" means a process of this user with the program's name: each test gets a name of its
+    // own, so a suite stand-in of a test running beside it never counts.
+    QString NombreSuite() const { return QStringLiteral("norvelia-") + QFileInfo(dir_.path()).fileName(); }
     TClaseConfEscaner& Config() { return ventana_->config; }
     void Ajusta(Ajuste ajuste, const QString& valor) { Config().Escribe(ajuste, valor); }
 
@@ -90,7 +94,7 @@ protected:
     // A long-lived process with the suite program's name, so that the suite counts as running.
     void ArrancaSuite()
     {
-        const QString ruta = Ruta("ejecutando/norvelia-prueba");
+        const QString ruta = Ruta("ejecutando/" + NombreSuite());
         QDir().mkpath(QFileInfo(ruta).path());
         ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), ruta));
         suite_.start(ruta, {QStringLiteral("60")});
