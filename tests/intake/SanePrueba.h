@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 class SanePrueba {
 public:
     // 80 × 128 mm at 127 ppp is 400 × 640 pixels: whole JPEG blocks, so lossless turns keep every pixel.
@@ -29,12 +31,24 @@ public:
     }
 
 private:
+    // The test backend leaks its read buffer when a sheet is cancelled half-way, and SANE unloads it
+    // before the leak check runs, leaving a report no suppression can name. Kept loaded, its frames
+    // have a module name that scripts/lsan.supp names.
+    static void MantieneCargadoElBackend()
+    {
+        for (const char* nombre : {"/usr/lib/x86_64-linux-gnu/sane/libsane-test.so.1", "libsane-test.so.1"}) {
+            if (dlopen(nombre, RTLD_LAZY | RTLD_NODELETE))
+                return;
+        }
+    }
+
     static QString creaCarpeta()
     {
         static QTemporaryDir carpeta;
         EXPECT_TRUE(carpeta.isValid());
         testsupport::writeText(carpeta.filePath("dll.conf"), "test\n");
         qputenv("SANE_CONFIG_DIR", QFile::encodeName(carpeta.path()));
+        MantieneCargadoElBackend();
         return carpeta.path();
     }
 };
