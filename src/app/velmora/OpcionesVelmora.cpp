@@ -1,24 +1,6 @@
 #include "OpcionesVelmora.h"
 
-#include "outside/config/ConfEscaner.h"
-
-#include <QDir>
-#include <QFileInfo>
-#include <QSaveFile>
-
-namespace {
-
-// A demo station: every scanner kind and the server role of remote mode, on the demo database.
-constexpr const char* kConfiguracionDemo =
-    "[GENERAL]\nPerfil=3\n"
-    "[ESCANERES]\nTwain=1\nICARBox=1\nFI6130=1\n"
-    "[PROCESO]\nHistorico=1\nMostrarHistorico=1\n"
-    "[CONEXION_REMOTA]\nServidor=1\nCliente=0\n"
-    "[PERFILES]\nNUMERO=2\nPERFIL_1_NOMBRE=Despacho 1\nPERFIL_1_ARCHIVOS=remoto/despacho1\nPERFIL_1_DU=remoto/despacho1/DU\n"
-    "PERFIL_2_NOMBRE=Despacho 2\nPERFIL_2_ARCHIVOS=remoto/despacho2\nPERFIL_2_DU=remoto/despacho2/DU\n"
-    "[ALIAS]\nNORVEL=demo/norvel\n";
-
-} // namespace
+#include <QHash>
 
 OpcionesVelmora LeeOpciones(const QStringList& lineaDeComandos)
 {
@@ -43,18 +25,4 @@ OpcionesVelmora LeeOpciones(const QStringList& lineaDeComandos)
         }
     }
     return opciones;
-}
-
-QString PreparaConfiguracionDemo()
-{
-    const QString fichero = QDir(CarpetaDatosUsuario()).filePath(QStringLiteral("demo/Velmora.ini"));
-    if (QFileInfo::exists(fichero))
-        return fichero;
-    QDir().mkpath(QFileInfo(fichero).absolutePath());
-    QSaveFile salida(fichero);
-    if (salida.open(QIODevice::WriteOnly)) {
-        salida.write(kConfiguracionDemo);
-        salida.commit();
-    }
-    return fichero;
 }

@@ -19,6 +19,3 @@ struct OpcionesVelmora {
 };
 
 OpcionesVelmora LeeOpciones(const QStringList& lineaDeComandos);
-
-// Writes the demo settings file when it is missing and returns it.
-QString PreparaConfiguracionDemo();

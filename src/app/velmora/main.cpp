@@ -1,5 +1,6 @@
 // velmora: the scanning station. One window per user session: a second start hands its files (and
 // profile changes) to the running window and ends. Options: see OpcionesVelmora.h.
+#include "DemoVelmora.h"
 #include "OpcionesVelmora.h"
 #include "RegistroMensajes.h"
 
@@ -97,9 +98,11 @@ int main(int argc, char** argv)
                       QStringLiteral("Velmora"));
 
     app.setApplicationDisplayName(QStringLiteral("Velmora"));
+    if (opciones.demo)
+        PreparaBaseDemo();
     int resultado = 0;
     {
-        TFMainVelmora ventana;
+        TFMainVelmora ventana(opciones.demo ? PreparaHistoricoDemo() : VAR_ESCANER_HISTORICO_XML());
         QObject::connect(&canal, &CanalMensajes::mensajeRecibido, &ventana, [&ventana](const MensajeVentana& m) {
             if (m.numero == MENSAJE_RECIBE_ARCHIVOS)
                 ventana.Recibe_Archivos(m.texto);

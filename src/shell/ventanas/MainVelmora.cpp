@@ -1,12 +1,21 @@
 #include "shell/ventanas/MainVelmora.h"
 
+#include "clients/DMEscanerClientes.h"
+#include "clients/EstructuraClientes.h"
+#include "intake/EscaneoDocumentos.h"
+#include "intake/IncorporaListaArchivos.h"
 #include "outside/config/ConfEscaner.h"
+#include "outside/config/ConfNorvel.h"
 #include "outside/configwindow/ActualizacionWeb.h"
 #include "outside/configwindow/FichaConfiguracion.h"
 #include "outside/tables/Ruttb.h"
 #include "outside/tables/UbicacionTabla.h"
 #include "outside/messages/Rmensaje.h"
-#include "shell/ListaArchivos.h"
+#include "reference/DMEscanerFincas.h"
+#include "reference/Postales.h"
+#include "reference/TablasReferencia.h"
+#include "shell/historico/Historico.h"
+#include "shell/historico/PanelHistorico.h"
 #include "shell/ventanas/BandejaPendientes.h"
 #include "shell/ventanas/CintaVelmora.h"
 #include "shell/ventanas/RutVelmoraShell.h"
@@ -18,7 +27,6 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -41,13 +49,12 @@ const QString kHistoricoApagado = QStringLiteral("El histórico está desactivad
 const QString kTextoModoLocal = QStringLiteral("Activar el modo de archivos para uso remoto del escáner (Ctrl+R)");
 const QString kTextoModoRemoto = QStringLiteral("Activado el modo de archivos para uso remoto del escáner (Ctrl+R)");
 const char* const kTag = "Tag";
-constexpr int kModoLocal = 1;
-constexpr int kModoRemoto = 2;
 constexpr int kIntervaloPerfilesMs = 1000;
 constexpr int kEsperaFincasMs = 500;
 constexpr int kDiasEntreComprobaciones = 3;
 constexpr std::array<int, 4> kAnchosPaneles{575, 143, 85, 50};
 constexpr std::array<int, 3> kAnchosHistorico{125, 125, 90};
+const char* const kAccionesHistorico[] = {"acHistoricoQuitar", "acHistoricoQuitarTodos", "acHistoricoImprimir"};
 // The property batch waits for the other documents of the same hand-off.
 constexpr std::array<int, NUMERO_PERFILES> kOrdenProceso{1, 2, 3, 4, 5, 6, 8, 7, 9};
 
@@ -125,7 +132,7 @@ const QHash<QString, QStyle::StandardPixmap>& IconosAcciones()
 
 } // namespace
 
-TFMainVelmora::TFMainVelmora(QWidget* parent)
+TFMainVelmora::TFMainVelmora(const QString& ficheroHistorico, QWidget* parent)
     : QMainWindow(parent), config_(std::make_unique<TClaseConfEscaner>())
 {
     setObjectName(QStringLiteral("FMainVelmora"));
@@ -134,6 +141,9 @@ TFMainVelmora::TFMainVelmora(QWidget* parent)
     resize(984, 600);
     oConfigEscaner = config_.get();
     FMainVelmora = this;
+    CargaDatos();
+    historico_ = std::make_unique<THistorico>(this, ficheroHistorico);
+    incorporacion_ = std::make_unique<TIncorporacion>(*this);
 
     CreaAcciones();
     CreaMenus();
@@ -153,6 +163,12 @@ TFMainVelmora::TFMainVelmora(QWidget* parent)
     bandeja_ = new TBandejaPendientes(*advSBContenedorImagenes_, *config_, this);
     bandeja_->SetMenuMiniatura(advPMPendientesGuardar_);
     ConectaAcciones();
+    escaneoDocumentos_ = std::make_unique<EscaneoDocumentos>(
+        this, *config_, [this](const QStringList& archivos, bool pasaporteConDosCaras) {
+            bPasaporteConDosCaras = pasaporteConDosCaras;
+            IncorporaListaArchivos(archivos);
+        });
+    escaneo_ = [this](TipoEscaner tipo) { Escanea(tipo); };
 
     TPerfiles_ = new QTimer(this);
     TPerfiles_->setObjectName(QStringLiteral("TPerfiles"));
@@ -167,12 +183,16 @@ TFMainVelmora::TFMainVelmora(QWidget* parent)
 
     LanzaConfiguracionEscaner();
     bandeja_->InicializaContenedorImagenes(true);
+    CargaHistorico();
     ActivaOpcionesConfiguradas();
     cinta_->SetTituloPagina(TituloPerfilActivado(config_->GetPerfil()));
 }
 
 TFMainVelmora::~TFMainVelmora()
 {
+    DescargaDatos();
+    // The grid reads the history until it goes.
+    delete panelHistorico_;
     delete bandeja_;
     bandeja_ = nullptr;
     oConfigEscaner = nullptr;
@@ -254,13 +274,12 @@ QWidget* TFMainVelmora::CreaPanelHistorico()
     advPHistorico_ = new QFrame;
     advPHistorico_->setObjectName(QStringLiteral("advPHistorico"));
     advPHistorico_->setToolTip(QStringLiteral("Listado de las operaciones hechas con el escáner"));
-    auto* rejilla = new QTableView;
-    rejilla->setObjectName(QStringLiteral("DBadvGHIstorico"));
+    panelHistorico_ = new TPanelHistorico(*historico_);
+    QTableView* rejilla = panelHistorico_->Rejilla();
     rejilla->setToolTip(advPHistorico_->toolTip());
-    rejilla->verticalHeader()->hide();
     auto* columna = new QVBoxLayout(advPHistorico_);
     columna->setContentsMargins(0, 0, 0, 0);
-    columna->addWidget(rejilla);
+    columna->addWidget(panelHistorico_);
     int ancho = 0;
     for (int columnaAncho : kAnchosHistorico)
         ancho += columnaAncho;
@@ -374,9 +393,26 @@ void TFMainVelmora::ConectaAcciones()
     Atiende(Accion("acGeneralSalir"), [this] { close(); });
     Atiende(Accion("acGeneralConfiguracion"), [this] {
         FichaConfiguracion(this, *config_);
+        ActualizaAlias();
+        CargaHistorico();
         ActivaOpcionesConfiguradas();
     });
+    Atiende(Accion("acArchivosLocal"), [this] { incorporacion_->acArchivosLocalExecute(); });
+    Atiende(Accion("acArchivosRemoto"), [this] { incorporacion_->acArchivosRemotoExecute(); });
     ConectaAccionesPendientes();
+    ConectaHistorico();
+}
+
+void TFMainVelmora::ConectaHistorico()
+{
+    Atiende(Accion("acHistoricoQuitar"), [this] { panelHistorico_->Quitar(); });
+    Atiende(Accion("acHistoricoQuitarTodos"), [this] { panelHistorico_->QuitarTodos(); });
+    Atiende(Accion("acHistoricoImprimir"), [this] { panelHistorico_->Imprimir(); });
+    QList<QAction*> acciones;
+    for (const char* nombre : kAccionesHistorico)
+        acciones.append(Accion(QString::fromLatin1(nombre)));
+    panelHistorico_->PonAccionesMenu(acciones);
+    connect(historico_.get(), &THistorico::HabilitaHistorico, this, &TFMainVelmora::HabilitaHistorico);
 }
 
 void TFMainVelmora::ConectaAccionesPendientes()
@@ -413,7 +449,7 @@ void TFMainVelmora::ActualizaAccionesPendientes()
 
 void TFMainVelmora::HabilitaHistorico(bool activo)
 {
-    for (const char* nombre : {"acHistoricoQuitar", "acHistoricoQuitarTodos", "acHistoricoImprimir"}) {
+    for (const char* nombre : kAccionesHistorico) {
         QAction* accion = Accion(QString::fromLatin1(nombre));
         Habilita(accion->objectName(), activo);
         accion->setToolTip(activo ? accion->statusTip() : kHistoricoApagado);
@@ -459,6 +495,21 @@ void TFMainVelmora::SetEscaneo(std::function<void(TipoEscaner)> escaneo)
 {
     escaneo_ = std::move(escaneo);
     ActivaOpcionesConfiguradas();
+}
+
+void TFMainVelmora::Escanea(TipoEscaner tipo)
+{
+    switch (tipo) {
+    case TipoEscaner::Twain:
+        escaneoDocumentos_->TwainEscanear();
+        break;
+    case TipoEscaner::ICAR:
+        escaneoDocumentos_->ICAREscanear();
+        break;
+    case TipoEscaner::Fi6130:
+        escaneoDocumentos_->FI6130Escanear();
+        break;
+    }
 }
 
 void TFMainVelmora::EligeTipoEscaner(TipoEscaner tipo)
@@ -562,41 +613,42 @@ void TFMainVelmora::TPerfilesTimer()
 
 void TFMainVelmora::IncorporaListaArchivos(const QStringList& archivos)
 {
-    // The intake by document type is not part of this build: the files wait in the tray, as the
-    // files an intake does not process do.
-    QStringList perdidos;
-    for (const QString& archivo : archivos)
-        if (!bandeja_->DibujaNuevoArchivoEscaneado(archivo))
-            perdidos.append(archivo);
-    AvisaArchivosNoEncontrados(perdidos);
-}
-
-void TFMainVelmora::AvisaArchivosNoEncontrados(const QStringList& archivos)
-{
-    if (archivos.isEmpty())
-        return;
-    QStringList nativos;
-    for (const QString& archivo : archivos)
-        nativos.append(QDir::toNativeSeparators(archivo));
-    Mensaje_Emergente(kTitulo, QStringLiteral("No se han encontrado los ficheros:\r") + nativos.join(u'\r'),
-                      QStringLiteral("Fichero no encontrado"));
+    incorporacion_->IncorporaListaArchivos(archivos);
 }
 
 void TFMainVelmora::Recibe_Archivos(const QString& texto)
 {
-    const QStringList archivos = texto.trimmed().isEmpty() ? QStringList() : DivideListaArchivos(texto);
-    if (!archivos.isEmpty())
-        IncorporaListaArchivos(archivos);
-    config_->SetAvisionUltimaCarpetaEscaneada(QString());
+    incorporacion_->Recibe_Archivos(texto);
 }
 
 void TFMainVelmora::Recibe_Archivos_NoProcesar(const QString& texto)
 {
-    QStringList perdidos;
-    for (const QString& archivo : DivideListaArchivos(texto))
-        if (!bandeja_->DibujaNuevoArchivoEscaneado(archivo))
-            perdidos.append(archivo);
-    AvisaArchivosNoEncontrados(perdidos);
+    incorporacion_->Recibe_Archivos_NoProcesar(texto);
+}
+
+int TFMainVelmora::TagModoRemoto() const
+{
+    return advSBModoRemoto_->property(kTag).toInt();
+}
+
+void TFMainVelmora::SetTagModoRemoto(int tag)
+{
+    advSBModoRemoto_->setProperty(kTag, tag);
+}
+
+bool TFMainVelmora::DibujaNuevoArchivoEscaneado(const QString& archivo)
+{
+    return bandeja_->DibujaNuevoArchivoEscaneado(archivo);
+}
+
+void TFMainVelmora::VaciaBandeja()
+{
+    bandeja_->InicializaContenedorImagenes(false);
+}
+
+void TFMainVelmora::CambiaPerfil(int perfil)
+{
+    ::CambiaPerfil(perfil);
 }
 
 void TFMainVelmora::PendientesProcesar()
@@ -639,6 +691,7 @@ void TFMainVelmora::showEvent(QShowEvent* evento)
     raise();
     activateWindow();
     paneles_.value(1)->setText(kVersion);
+    CompruebaTablaPostales(this);
 }
 
 void TFMainVelmora::changeEvent(QEvent* evento)
@@ -662,6 +715,40 @@ void TFMainVelmora::AnadeCamposAClientes()
     CreaTabla(carpeta, QStringLiteral("SCNCLI.DBF"), QString(), false, false);
 }
 
+void TFMainVelmora::CargaDatos()
+{
+    // CreaTabla brings an existing table to the registered layout, so it must be known before the
+    // first activation touches SCNCLI.DBF.
+    RegistraEstructuraClientes();
+    RegistraTablasReferencia();
+    dmClientes_ = std::make_unique<TDMEscanerClientes>();
+    DMEscanerClientes = dmClientes_.get();
+    dmFincas_ = std::make_unique<TDMEscanerFincas>(QString());
+    DMEscanerFincas = dmFincas_.get();
+    ActualizaAlias();
+}
+
+void TFMainVelmora::ActualizaAlias()
+{
+    if (dmClientes_)
+        dmClientes_->ActualizaAlias();
+    if (dmFincas_ && config_->ConfNorvel())
+        dmFincas_->ApuntaTablas(config_->ConfNorvel()->AliasNorvel());
+}
+
+void TFMainVelmora::DescargaDatos()
+{
+    DMEscanerClientes = nullptr;
+    dmClientes_.reset();
+    DMEscanerFincas = nullptr;
+    dmFincas_.reset();
+}
+
+void TFMainVelmora::CargaHistorico()
+{
+    historico_->CargaHistorico();
+}
+
 void TFMainVelmora::CompruebaVersion()
 {
     const QString fichero = VAR_ESCANER_CONFIG_INI();
@@ -671,6 +758,7 @@ void TFMainVelmora::CompruebaVersion()
 
 void TFMainVelmora::closeEvent(QCloseEvent* evento)
 {
+    DescargaDatos();
     CierraMensajesEmergentes();
     QMainWindow::closeEvent(evento);
 }

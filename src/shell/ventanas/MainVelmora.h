@@ -2,6 +2,8 @@
 // The main window: ribbon, history panel, pending tray with the remote-mode panels, status bar, and
 // the frame every document runs in (settings applied to the actions, profiles, messages from other
 // processes, the rule that closes the program after a batch).
+#include "intake/VentanaIntake.h"
+#include "outside/config/ConfEscaner.h"
 #include "shell/Perfiles.h"
 
 #include <QHash>
@@ -16,21 +18,27 @@ class QMenu;
 class QPushButton;
 class QScrollArea;
 class QTimer;
+class EscaneoDocumentos;
 class TBandejaPendientes;
 class TCintaVelmora;
-class TClaseConfEscaner;
+class TDMEscanerClientes;
+class TDMEscanerFincas;
+class THistorico;
+class TIncorporacion;
+class TPanelHistorico;
 
-class TFMainVelmora : public QMainWindow {
+class TFMainVelmora : public QMainWindow, public VentanaIntake {
     Q_OBJECT
 public:
-    explicit TFMainVelmora(QWidget* parent = nullptr);
+    // `ficheroHistorico`: where this station keeps its history.
+    explicit TFMainVelmora(const QString& ficheroHistorico = VAR_ESCANER_HISTORICO_XML(), QWidget* parent = nullptr);
     ~TFMainVelmora() override;
 
     // The start's own arguments, handed to this window on the first profile timer tick.
     void SetParametros(const QStringList& argumentos);
 
-    // Starts a scan of the chosen kind under the active profile. Until one is given the scan items
-    // stay disabled.
+    // Starts a scan of the chosen kind under the active profile; the window's own scans hand their
+    // files to the intake. Without one the scan items stay disabled.
     void SetEscaneo(std::function<void(TipoEscaner)> escaneo);
 
     // Makes an action work: connects the handler and lets the settings enable it. Actions nobody
@@ -39,14 +47,27 @@ public:
     QAction* Accion(const QString& nombre) const { return acciones_.value(nombre); }
 
     TBandejaPendientes& Bandeja() const { return *bandeja_; }
+    THistorico& Historico() const { return *historico_; }
+    TIncorporacion& Incorporacion() const { return *incorporacion_; }
     QString TextoPanel(int panel) const;
 
     void ActivaOpcionesConfiguradas();
     // Whether the window may close itself after a batch: no record window open and no other batch
     // under way. Counts the batch as answered either way.
-    bool PuedeCerrarEscaner();
+    bool PuedeCerrarEscaner() override;
     // Takes a file list to process (message 0x850 and the tray's "Procesar").
     void IncorporaListaArchivos(const QStringList& archivos);
+
+    // What the intake asks of the window.
+    TClaseConfEscaner& Configuracion() override { return *config_; }
+    QWidget* Propietario() override { return this; }
+    int TagModoRemoto() const override;
+    void SetTagModoRemoto(int tag) override;
+    bool DibujaNuevoArchivoEscaneado(const QString& archivo) override;
+    void VaciaBandeja() override;
+    void CambiaPerfil(int perfil) override;
+    void CuentaProceso() override { ++nNumeroProcesos; }
+    void Cierra() override { close(); }
 
     void Recibe_Archivos(const QString& texto);
     void Recibe_Archivos_NoProcesar(const QString& texto);
@@ -91,11 +112,22 @@ private:
     void advMIPerfilOnClick(int perfil);
     void advSBModoRemotoPerfilClick();
     void PendientesProcesar();
-    void AvisaArchivosNoEncontrados(const QStringList& archivos);
+    void CargaDatos();
+    void ActualizaAlias();
+    void DescargaDatos();
+    void CargaHistorico();
+    void ConectaHistorico();
+    void Escanea(TipoEscaner tipo);
     void AnadeCamposAClientes();
     void CompruebaVersion();
 
     std::unique_ptr<TClaseConfEscaner> config_;
+    std::unique_ptr<TDMEscanerClientes> dmClientes_;
+    std::unique_ptr<TDMEscanerFincas> dmFincas_;
+    std::unique_ptr<TIncorporacion> incorporacion_;
+    std::unique_ptr<EscaneoDocumentos> escaneoDocumentos_;
+    std::unique_ptr<THistorico> historico_;
+    TPanelHistorico* panelHistorico_ = nullptr;
     QHash<QString, QAction*> acciones_;
     QSet<QAction*> atendidas_;
     std::function<void(TipoEscaner)> escaneo_;

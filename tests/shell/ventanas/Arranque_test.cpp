@@ -46,6 +46,9 @@ protected:
             anteriores_.append({nombre, qgetenv(nombre)});
             qputenv(nombre, QFile::encodeName(Ruta(carpeta)));
         }
+        // A stand-in companion, so the instances find one running and start none of their own.
+        companero_.start(testsupport::builtProgram("velmora-canal-prueba"), {PROGRAMA_CONF_VELMORA, Ruta("companero.txt")});
+        ASSERT_TRUE(companero_.waitForReadyRead(kPlazoMs));
         anteriores_.append({"VELMORA_CONFIG", qgetenv("VELMORA_CONFIG")});
         qputenv("VELMORA_CONFIG", QFile::encodeName(ini_));
     }
@@ -56,6 +59,8 @@ protected:
             primera_.kill();
             primera_.waitForFinished();
         }
+        companero_.kill();
+        companero_.waitForFinished();
         for (const auto& [nombre, valor] : anteriores_)
             qputenv(nombre, valor);
     }
@@ -101,6 +106,7 @@ protected:
     QTemporaryDir dir_;
     QString ini_;
     QProcess primera_;
+    QProcess companero_;
     QList<std::pair<const char*, QByteArray>> anteriores_;
 };
 
@@ -127,9 +133,10 @@ TEST_F(Arranque, CambiarChangesTheProfileBeforeTheFilesArrive)
 {
     ArrancaPrimera();
     const QString a = Imagen("img/a.jpg");
-    EXPECT_EQ(Segunda({"cambiar", "5", a}), 0);
+    // A property batch without its record window waits in the tray under the new profile.
+    EXPECT_EQ(Segunda({"cambiar", "7", a}), 0);
     EXPECT_TRUE(BandejaEs({a}));
-    EXPECT_EQ(LeeIni(ini_, "GENERAL", "Perfil", {}), "5");
+    EXPECT_EQ(LeeIni(ini_, "GENERAL", "Perfil", {}), "7");
 }
 
 TEST_F(Arranque, ScannerButtonHandsOverTheWholeFolderOnceItStopsGrowing)

@@ -57,7 +57,7 @@ protected:
     TFMainVelmora& Abre(const QByteArray& ajustes = "[GENERAL]\nPerfil=3\n")
     {
         testsupport::writeText(ini_, ajustes);
-        ventana_ = std::make_unique<TFMainVelmora>();
+        ventana_ = std::make_unique<TFMainVelmora>(Ruta("Historico.xml"));
         return *ventana_;
     }
 
@@ -281,10 +281,10 @@ TEST_F(Ventana, ProcessingHandsThePropertyBatchAfterThePdfOneAndKeepsTheProfile)
     QFile::remove(gone);
     EscribeIni(ini_, "GENERAL", "Perfil", "4");
     ventana_->Accion("acPendientesProcesar")->trigger();
+    // The PDF is passed on; the property batch has no record window here and waits in the tray.
     TBandejaPendientes& bandeja = ventana_->Bandeja();
-    EXPECT_EQ(bandeja.Archivos(), QStringList({pdf, finca}));
-    EXPECT_EQ(bandeja.Entradas()[0]->nPerfil, 8);
-    EXPECT_EQ(bandeja.Entradas()[1]->nPerfil, 7);
+    ASSERT_EQ(bandeja.Archivos(), QStringList{finca});
+    EXPECT_EQ(bandeja.Entradas()[0]->nPerfil, 7);
     EXPECT_EQ(LeeIni(ini_, "GENERAL", "Perfil", {}), "4");
 }
 
