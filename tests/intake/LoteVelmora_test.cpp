@@ -3,6 +3,7 @@
 #include "SanePrueba.h"
 #include "TestSupport.h"
 #include "outside/config/FicheroIni.h"
+#include "shell/CanalMensajes.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -58,14 +59,21 @@ protected:
             entorno_.insert(nombre, Ruta(carpeta));
         }
         QFile(Ruta("run")).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        // A stand-in companion, so the stations find one running and start none of their own (a real
+        // one would outlive the test holding its output open).
+        companero_.setProcessEnvironment(entorno_);
+        companero_.start(testsupport::builtProgram("velmora-canal-prueba"), {PROGRAMA_CONF_VELMORA, Ruta("companero.txt")});
+        ASSERT_TRUE(companero_.waitForReadyRead(kPlazoMs));
     }
 
     void TearDown() override
     {
-        if (primera_.state() == QProcess::NotRunning)
-            return;
-        primera_.kill();
-        primera_.waitForFinished();
+        for (QProcess* proceso : {&primera_, &companero_}) {
+            if (proceso->state() == QProcess::NotRunning)
+                continue;
+            proceso->kill();
+            proceso->waitForFinished();
+        }
     }
 
     QString Ruta(const QString& relativa) const { return QDir(dir_.path()).filePath(relativa); }
@@ -113,6 +121,7 @@ protected:
     SanePrueba sane_;
     QProcessEnvironment entorno_ = QProcessEnvironment::systemEnvironment();
     QProcess primera_;
+    QProcess companero_;
 };
 
 TEST_F(LoteVelmora, TheFeedersSheetsEndInTheRunningStationsTray)
