@@ -2,6 +2,7 @@
 // (reduced-scale decode against a full decode scaled afterwards), and starting the program until its
 // window shows. Run with --benchmark_repetitions for medians.
 #include "outside/config/ConfEscaner.h"
+#include "shell/CanalMensajes.h"
 #include "shell/ventanas/BandejaPendientes.h"
 #include "shell/ventanas/DisposicionBandeja.h"
 
@@ -150,17 +151,27 @@ QProcessEnvironment EntornoDeEstacion(const QTemporaryDir& carpeta)
 std::optional<double> Ejecuta(const QString& programa, const QStringList& argumentos, int codigoEsperado)
 {
     QTemporaryDir carpeta;
+    const QProcessEnvironment entorno = EntornoDeEstacion(carpeta);
+    // A stand-in companion already answering, as at a station that runs: the measured start neither
+    // launches a real one (which would outlive the benchmark) nor waits for it.
+    QProcess companero;
+    companero.setProcessEnvironment(entorno);
+    companero.start(QStringLiteral(VELMORA_COMPANERO), {PROGRAMA_CONF_VELMORA, carpeta.filePath("companero.txt")});
+    if (!companero.waitForReadyRead(kPlazoProcesoMs))
+        return std::nullopt;
     QProcess proceso;
-    proceso.setProcessEnvironment(EntornoDeEstacion(carpeta));
+    proceso.setProcessEnvironment(entorno);
     // A failure expected by the caller prints its reason: only unexpected output is shown.
     proceso.setProcessChannelMode(codigoEsperado == 0 ? QProcess::ForwardedErrorChannel : QProcess::SeparateChannels);
     QElapsedTimer reloj;
     reloj.start();
     proceso.start(programa, argumentos);
-    if (!proceso.waitForFinished(kPlazoProcesoMs) || proceso.exitStatus() != QProcess::NormalExit
-        || proceso.exitCode() != codigoEsperado)
-        return std::nullopt;
-    return static_cast<double>(reloj.nsecsElapsed()) / 1e9;
+    const bool bien = proceso.waitForFinished(kPlazoProcesoMs) && proceso.exitStatus() == QProcess::NormalExit
+                      && proceso.exitCode() == codigoEsperado;
+    const double segundos = static_cast<double>(reloj.nsecsElapsed()) / 1e9;
+    companero.kill();
+    companero.waitForFinished();
+    return bien ? std::optional<double>(segundos) : std::nullopt;
 }
 
 void MideProceso(benchmark::State& state, const QString& programa, const QStringList& argumentos, int codigoEsperado)
