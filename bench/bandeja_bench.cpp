@@ -167,7 +167,7 @@ std::optional<double> Ejecuta(const QString& programa, const QStringList& argume
     reloj.start();
     proceso.start(programa, argumentos);
     const bool bien = proceso.waitForFinished(kPlazoProcesoMs) && proceso.exitStatus() == QProcess::NormalExit
-                      && proceso.exitCode() == codigoEsperado;
+        && proceso.exitCode() == codigoEsperado;
     const double segundos = static_cast<double>(reloj.nsecsElapsed()) / 1e9;
     companero.kill();
     companero.waitForFinished();

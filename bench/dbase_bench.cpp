@@ -70,7 +70,11 @@ class MemoryWatch {
 public:
     MemoryWatch() : start_(residentMegabytes()) {}
     void sample() { peak_ = std::max(peak_, residentMegabytes() - start_); }
-    void report(benchmark::State& state) { sample(); state.counters["rss_growth_MB"] = peak_; }
+    void report(benchmark::State& state)
+    {
+        sample();
+        state.counters["rss_growth_MB"] = peak_;
+    }
 
 private:
     double start_;

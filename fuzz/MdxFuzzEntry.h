@@ -12,11 +12,13 @@
 namespace mdxfuzz {
 
 // The columns of the sample table the seeds come from: TEST1 C(50), TEST2 N(10).
-inline std::vector<dbase::Field> sampleFields() {
+inline std::vector<dbase::Field> sampleFields()
+{
     return {{"TEST1", 'C', 50, 0, 1}, {"TEST2", 'N', 10, 0, 51}};
 }
 
-inline void workEveryTag(dbase::MdxIndex& index) {
+inline void workEveryTag(dbase::MdxIndex& index)
+{
     const std::string record = " " + std::string(50, 'x') + "        42";
     for (std::size_t t = 0; t < index.tags().size(); ++t) {
         auto cursor = index.cursor(t);
@@ -29,10 +31,12 @@ inline void workEveryTag(dbase::MdxIndex& index) {
     index.removeRecord(7, record);
 }
 
-inline int run(const std::uint8_t* data, std::size_t size) {
+inline int run(const std::uint8_t* data, std::size_t size)
+{
     char path[] = "/tmp/mdx-fuzz-XXXXXX";
     const int fd = ::mkstemp(path);
-    if (fd < 0) return 0;
+    if (fd < 0)
+        return 0;
     const bool written = ::write(fd, data, size) == ssize_t(size);
     ::close(fd);
     try {

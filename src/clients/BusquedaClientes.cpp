@@ -65,8 +65,7 @@ bool tablaEscanerPresente()
 int buscaCombinado(int pnCodCliente, const std::function<bool()>& enNorvel, const std::function<bool()>& enEscaner)
 {
     const TClaseConfEscaner& configuracion = ConfiguracionActual();
-    if (configuracion.GetNorvel() && enNorvel()
-        && ModuloClientes().CDSClienteCODCLIENTE->AsLargeInt() != pnCodCliente)
+    if (configuracion.GetNorvel() && enNorvel() && ModuloClientes().CDSClienteCODCLIENTE->AsLargeInt() != pnCodCliente)
         return 1;
     if (!configuracion.GetAnadirDocumentosABD())
         return 0;
@@ -114,8 +113,7 @@ bool BuscaClienteEnEscaner(const QString& psNombre, const QString& psApellidos)
 {
     if (psNombre.trimmed().isEmpty() || psApellidos.trimmed().isEmpty() || !tablaEscanerPresente())
         return false;
-    return buscaYRellena(ModuloClientes().TBScnCli,
-                         [&](TTabla& t) { return situaEnNombre(t, psNombre, psApellidos); });
+    return buscaYRellena(ModuloClientes().TBScnCli, [&](TTabla& t) { return situaEnNombre(t, psNombre, psApellidos); });
 }
 
 int BuscaClientePorDNI(int pnCodCliente, const QString& psDNI)

@@ -148,7 +148,8 @@ std::vector<dbase::Field> CamposTablaClientes()
 {
     std::vector<dbase::Field> campos;
     for (const ColumnaCliente& c : kColumnas)
-        campos.push_back({c.nombre, c.tipo, static_cast<std::uint8_t>(c.longitud), static_cast<std::uint8_t>(c.decimales), 0});
+        campos.push_back(
+            {c.nombre, c.tipo, static_cast<std::uint8_t>(c.longitud), static_cast<std::uint8_t>(c.decimales), 0});
     return campos;
 }
 

@@ -21,7 +21,8 @@ constexpr std::size_t kForOffset = 762;
 constexpr std::size_t kExpressionBytes = 220;
 constexpr std::uint8_t kFormatBase = 0x10, kFormatUnique = 0x40, kFormatDescending = 0x08;
 
-std::string cString(const std::uint8_t* p, std::size_t max) {
+std::string cString(const std::uint8_t* p, std::size_t max)
+{
     const auto* end = static_cast<const std::uint8_t*>(std::memchr(p, 0, max));
     return std::string(reinterpret_cast<const char*>(p), end ? std::size_t(end - p) : max);
 }
@@ -40,16 +41,20 @@ struct LevelShape {
 // Fills the nodes of one level in order, into reserved consecutive blocks.
 class LevelWriter {
 public:
-    LevelWriter(MdxFile& out, LevelShape shape, std::uint32_t firstPage, std::uint32_t itemBytes,
-                std::size_t keyLength, bool leaf)
-        : out_(out), shape_(shape), firstPage_(firstPage), itemBytes_(itemBytes), keyLength_(keyLength), leaf_(leaf) {}
+    LevelWriter(MdxFile& out, LevelShape shape, std::uint32_t firstPage, std::uint32_t itemBytes, std::size_t keyLength,
+                bool leaf)
+            : out_(out), shape_(shape), firstPage_(firstPage), itemBytes_(itemBytes), keyLength_(keyLength), leaf_(leaf)
+    {
+    }
 
     // Adds a record number (leaf) or a child page with the child's highest key (interior);
     // true when this completed a node, whose page and highest key are then given below.
-    bool add(std::uint32_t pointer, std::string_view key) {
+    bool add(std::uint32_t pointer, std::string_view key)
+    {
         const std::uint32_t blockBytes = out_.blockBytes();
         if (filled_ == 0) {
-            if (buffer_.size() + blockBytes > kWriteChunkBytes) flush();
+            if (buffer_.size() + blockBytes > kWriteChunkBytes)
+                flush();
             buffer_.resize(buffer_.size() + blockBytes, 0);
             size_ = shape_.nodeSize(node_);
         }
@@ -58,7 +63,8 @@ public:
         writeU32(item, pointer);
         if (leaf_ || filled_ + 1 < size_) // an interior node's last child has no key
             std::memcpy(item + 4, key.data(), std::min(key.size(), keyLength_));
-        if (++filled_ < size_) return false;
+        if (++filled_ < size_)
+            return false;
         writeU32(block, std::uint32_t(leaf_ ? size_ : size_ - 1));
         highest_.assign(key);
         ++node_;
@@ -68,8 +74,10 @@ public:
     std::uint32_t completedPage() const { return firstPage_ + std::uint32_t(node_ - 1) * pagesPerBlock(); }
     const std::string& highest() const { return highest_; }
 
-    void flush() {
-        if (buffer_.empty()) return;
+    void flush()
+    {
+        if (buffer_.empty())
+            return;
         out_.writeNewBlocks(firstPage_ + std::uint32_t(written_) * pagesPerBlock(), buffer_);
         written_ += buffer_.size() / out_.blockBytes();
         buffer_.clear();
@@ -84,9 +92,9 @@ private:
     std::uint32_t itemBytes_;
     std::size_t keyLength_;
     bool leaf_;
-    std::size_t node_ = 0;   // the node being filled
-    std::size_t filled_ = 0; // its items so far
-    std::size_t size_ = 0;   // its items when complete
+    std::size_t node_ = 0;    // the node being filled
+    std::size_t filled_ = 0;  // its items so far
+    std::size_t size_ = 0;    // its items when complete
     std::size_t written_ = 0; // nodes already in the file
     Block buffer_;
     std::string highest_;
@@ -94,9 +102,10 @@ private:
 
 } // namespace
 
-bool BTreePath::valid() const {
-    return !frames.empty() && frames.back().node.leaf && frames.back().index >= 0 &&
-           frames.back().index < long(frames.back().node.keys.size());
+bool BTreePath::valid() const
+{
+    return !frames.empty() && frames.back().node.leaf && frames.back().index >= 0
+        && frames.back().index < long(frames.back().node.keys.size());
 }
 
 struct BTree::Bounds {
@@ -110,13 +119,18 @@ struct WalkState {
 };
 
 BTree::BTree(MdxFile& file, std::uint32_t tagNumber, const std::vector<Field>& fields)
-    : file_(file), tagNumber_(tagNumber) {
+        : file_(file), tagNumber_(tagNumber)
+{
     reload(fields);
 }
 
-void BTree::fail(const std::string& reason) const { file_.fail("tag " + info_.name + ": " + reason); }
+void BTree::fail(const std::string& reason) const
+{
+    file_.fail("tag " + info_.name + ": " + reason);
+}
 
-void BTree::reload(const std::vector<Field>& fields) {
+void BTree::reload(const std::vector<Field>& fields)
+{
     const std::uint8_t* entry = &file_.header()[kTagTableOffset + kTagEntryBytes * tagNumber_];
     info_ = TagInfo{};
     info_.name = cString(entry + 4, 11);
@@ -127,9 +141,12 @@ void BTree::reload(const std::vector<Field>& fields) {
     info_.unique = (header_[8] & kFormatUnique) || header_[23];
     info_.descending = header_[8] & kFormatDescending;
     info_.expression = cString(&header_[kExpressionOffset], kExpressionBytes);
-    if (header_[kForFlagOffset]) info_.forExpression = cString(&header_[kForOffset], kExpressionBytes);
+    if (header_[kForFlagOffset])
+        info_.forExpression = cString(&header_[kForOffset], kExpressionBytes);
 
-    const std::size_t expected = info_.keyType == 'N' ? numeric_key::kLength : info_.keyType == 'D' ? date_key::kLength : 0;
+    const std::size_t expected = info_.keyType == 'N' ? numeric_key::kLength
+        : info_.keyType == 'D'                        ? date_key::kLength
+                                                      : 0;
     if (std::string_view("CND").find(info_.keyType) == std::string_view::npos)
         fail("unknown key type " + std::to_string(header_[9]));
     if ((expected && info_.keyLength != expected) || info_.keyLength == 0 || info_.keyLength > kMaxCharKey)
@@ -143,11 +160,13 @@ void BTree::reload(const std::vector<Field>& fields) {
     filter_.reset();
     if (!info_.forExpression.empty()) {
         filter_.emplace(info_.forExpression, fields, file_.path());
-        if (filter_->type() != 'L') fail("the FOR expression \"" + info_.forExpression + "\" is not a condition");
+        if (filter_->type() != 'L')
+            fail("the FOR expression \"" + info_.forExpression + "\" is not a condition");
     }
 }
 
-Block BTree::newHeader(const TagSpec& spec, const KeyExpression& key, std::uint32_t blockBytes) {
+Block BTree::newHeader(const TagSpec& spec, const KeyExpression& key, std::uint32_t blockBytes)
+{
     Block h(blockBytes, 0);
     const std::uint16_t keyLength = std::uint16_t(std::min<std::size_t>(key.width(), 0xFFFF));
     const std::uint16_t item = std::uint16_t((keyLength + 4 + 3) / 4 * 4);
@@ -164,52 +183,77 @@ Block BTree::newHeader(const TagSpec& spec, const KeyExpression& key, std::uint3
     return h;
 }
 
-std::uint32_t BTree::root() const { return readU32(&header_[0]); }
-std::uint32_t BTree::itemBytes() const { return readU16(&header_[18]); }
-std::uint32_t BTree::maxKeys() const { return readU16(&header_[14]); }
+std::uint32_t BTree::root() const
+{
+    return readU32(&header_[0]);
+}
+std::uint32_t BTree::itemBytes() const
+{
+    return readU16(&header_[18]);
+}
+std::uint32_t BTree::maxKeys() const
+{
+    return readU16(&header_[14]);
+}
 
-std::optional<std::string> BTree::keyOf(std::string_view record) const {
+std::optional<std::string> BTree::keyOf(std::string_view record) const
+{
     std::string key;
-    if (!keyInto(record, key)) return std::nullopt;
+    if (!keyInto(record, key))
+        return std::nullopt;
     return key;
 }
 
-bool BTree::keyInto(std::string_view record, std::string& key) const {
-    if (filter_ && !filter_->test(record)) return false;
+bool BTree::keyInto(std::string_view record, std::string& key) const
+{
+    if (filter_ && !filter_->test(record))
+        return false;
     key_->keyInto(record, info_.keyLength, key);
     return true;
 }
 
-std::string BTree::searchKey(std::string_view value) const {
+std::string BTree::searchKey(std::string_view value) const
+{
     switch (info_.keyType) {
     case 'N': {
         auto key = numeric_key::fromDecimal(value);
-        if (!key) fail("the number " + std::string(value) + " is too large for a key");
+        if (!key)
+            fail("the number " + std::string(value) + " is too large for a key");
         return *key;
     }
-    case 'D': return date_key::fromDtos(value);
-    default: return std::string(value.substr(0, info_.keyLength));
+    case 'D':
+        return date_key::fromDtos(value);
+    default:
+        return std::string(value.substr(0, info_.keyLength));
     }
 }
 
-int BTree::compare(std::string_view stored, std::string_view search) const {
+int BTree::compare(std::string_view stored, std::string_view search) const
+{
     int order = 0;
     switch (info_.keyType) {
-    case 'N': order = numeric_key::compare(stored, search); break;
-    case 'D': order = date_key::compare(stored, search); break;
+    case 'N':
+        order = numeric_key::compare(stored, search);
+        break;
+    case 'D':
+        order = date_key::compare(stored, search);
+        break;
     default: {
         const std::size_t n = std::min(stored.size(), search.size());
         order = std::memcmp(stored.data(), search.data(), n);
-        if (order == 0 && search.size() > stored.size()) order = -1;
+        if (order == 0 && search.size() > stored.size())
+            order = -1;
     }
     }
     order = order < 0 ? -1 : (order > 0 ? 1 : 0);
     return info_.descending ? -order : order;
 }
 
-std::string BTree::describeKey(std::string_view key) const {
+std::string BTree::describeKey(std::string_view key) const
+{
     switch (info_.keyType) {
-    case 'N': return numeric_key::toDecimal(key);
+    case 'N':
+        return numeric_key::toDecimal(key);
     case 'D': {
         double day = 0;
         std::memcpy(&day, key.data(), std::min(key.size(), sizeof day));
@@ -220,18 +264,20 @@ std::string BTree::describeKey(std::string_view key) const {
     default: {
         std::string text(key.substr(0, key.find_last_not_of(' ') + 1));
         for (char& c : text)
-            if (static_cast<unsigned char>(c) < 0x20) c = '?';
+            if (static_cast<unsigned char>(c) < 0x20)
+                c = '?';
         return "\"" + text + "\"";
     }
     }
 }
 
-BTreeNode BTree::readNode(std::uint32_t page) const {
+BTreeNode BTree::readNode(std::uint32_t page) const
+{
     const Block b = file_.readBlock(page);
     const std::uint32_t n = readU32(&b[0]);
     if (n > maxKeys())
-        fail("node at page " + std::to_string(page) + " claims " + std::to_string(n) + " keys, at most " +
-             std::to_string(maxKeys()) + " fit");
+        fail("node at page " + std::to_string(page) + " claims " + std::to_string(n) + " keys, at most "
+             + std::to_string(maxKeys()) + " fit");
     BTreeNode node;
     node.page = page;
     node.reserved = readU32(&b[4]);
@@ -242,70 +288,85 @@ BTreeNode BTree::readNode(std::uint32_t page) const {
     }
     const std::uint32_t last = readU32(&b[8 + n * item]);
     node.leaf = last == 0;
-    if (!node.leaf) node.pointers.push_back(last);
+    if (!node.leaf)
+        node.pointers.push_back(last);
     if (std::find(node.pointers.begin(), node.pointers.end(), 0u) != node.pointers.end())
         fail("node at page " + std::to_string(page) + " holds a null pointer");
     return node;
 }
 
-Block BTree::encode(const BTreeNode& node, std::uint32_t blockBytes) const {
+Block BTree::encode(const BTreeNode& node, std::uint32_t blockBytes) const
+{
     Block b(blockBytes, 0);
     const std::uint32_t item = itemBytes();
     writeU32(&b[0], std::uint32_t(node.keys.size()));
     writeU32(&b[4], node.reserved);
-    for (std::size_t i = 0; i < node.pointers.size(); ++i) writeU32(&b[8 + i * item], node.pointers[i]);
+    for (std::size_t i = 0; i < node.pointers.size(); ++i)
+        writeU32(&b[8 + i * item], node.pointers[i]);
     for (std::size_t i = 0; i < node.keys.size(); ++i)
-        std::memcpy(&b[12 + i * item], node.keys[i].data(), std::min<std::size_t>(node.keys[i].size(), info_.keyLength));
+        std::memcpy(&b[12 + i * item], node.keys[i].data(),
+                    std::min<std::size_t>(node.keys[i].size(), info_.keyLength));
     return b;
 }
 
-void BTree::push(BTreePath& path, std::uint32_t page, bool fromLeft) const {
+void BTree::push(BTreePath& path, std::uint32_t page, bool fromLeft) const
+{
     while (true) {
-        if (path.frames.size() >= kMaxDepth) fail("the tree is deeper than " + std::to_string(kMaxDepth) + " levels (it loops)");
+        if (path.frames.size() >= kMaxDepth)
+            fail("the tree is deeper than " + std::to_string(kMaxDepth) + " levels (it loops)");
         BTreeNode node = readNode(page);
         const long n = long(node.keys.size());
         const long index = fromLeft ? 0 : (node.leaf ? n - 1 : n);
         const bool leaf = node.leaf;
-        if (!leaf) page = node.pointers[std::size_t(index)];
+        if (!leaf)
+            page = node.pointers[std::size_t(index)];
         path.frames.push_back({std::move(node), index});
-        if (leaf) return;
+        if (leaf)
+            return;
     }
 }
 
 // Moves from a position just past (or before) a leaf's entries to the nearest entry in that
 // direction, skipping empty leaves; an empty path means the end was reached.
-void BTree::settle(BTreePath& path, bool forward) const {
+void BTree::settle(BTreePath& path, bool forward) const
+{
     while (!path.frames.empty() && !path.valid()) {
         path.frames.pop_back();
         while (!path.frames.empty()) {
             auto& parent = path.frames.back();
             parent.index += forward ? 1 : -1;
-            if (parent.index >= 0 && parent.index <= long(parent.node.keys.size())) break;
+            if (parent.index >= 0 && parent.index <= long(parent.node.keys.size()))
+                break;
             path.frames.pop_back();
         }
-        if (path.frames.empty()) return;
+        if (path.frames.empty())
+            return;
         const auto& parent = path.frames.back();
         push(path, parent.node.pointers[std::size_t(parent.index)], forward);
     }
 }
 
-void BTree::seekFirst(BTreePath& path) const {
+void BTree::seekFirst(BTreePath& path) const
+{
     path.frames.clear();
     push(path, root(), true);
     settle(path, true);
 }
 
-void BTree::seekLast(BTreePath& path) const {
+void BTree::seekLast(BTreePath& path) const
+{
     path.frames.clear();
     push(path, root(), false);
     settle(path, false);
 }
 
-void BTree::descend(BTreePath& path, std::string_view search, bool strictlyAfter) const {
+void BTree::descend(BTreePath& path, std::string_view search, bool strictlyAfter) const
+{
     path.frames.clear();
     std::uint32_t page = root();
     while (true) {
-        if (path.frames.size() >= kMaxDepth) fail("the tree is deeper than " + std::to_string(kMaxDepth) + " levels (it loops)");
+        if (path.frames.size() >= kMaxDepth)
+            fail("the tree is deeper than " + std::to_string(kMaxDepth) + " levels (it loops)");
         BTreeNode node = readNode(page);
         const auto it = std::find_if(node.keys.begin(), node.keys.end(), [&](const std::string& k) {
             const int order = compare(k, search);
@@ -313,43 +374,55 @@ void BTree::descend(BTreePath& path, std::string_view search, bool strictlyAfter
         });
         const long index = long(it - node.keys.begin());
         const bool leaf = node.leaf;
-        if (!leaf) page = node.pointers[std::size_t(index)];
+        if (!leaf)
+            page = node.pointers[std::size_t(index)];
         path.frames.push_back({std::move(node), index});
-        if (leaf) return;
+        if (leaf)
+            return;
     }
 }
 
-void BTree::lowerBound(BTreePath& path, std::string_view search) const {
+void BTree::lowerBound(BTreePath& path, std::string_view search) const
+{
     descend(path, search, false);
     settle(path, true);
 }
 
-void BTree::next(BTreePath& path) const {
-    if (!path.valid()) return;
+void BTree::next(BTreePath& path) const
+{
+    if (!path.valid())
+        return;
     ++path.frames.back().index;
     settle(path, true);
 }
 
-void BTree::previous(BTreePath& path) const {
-    if (!path.valid()) return;
+void BTree::previous(BTreePath& path) const
+{
+    if (!path.valid())
+        return;
     --path.frames.back().index;
     settle(path, false);
 }
 
-bool BTree::find(BTreePath& path, std::string_view key, std::uint32_t recordNumber) const {
+bool BTree::find(BTreePath& path, std::string_view key, std::uint32_t recordNumber) const
+{
     for (lowerBound(path, key); path.valid(); next(path)) {
         const auto& leaf = path.frames.back();
-        if (compare(leaf.node.keys[std::size_t(leaf.index)], key) != 0) return false;
-        if (leaf.node.pointers[std::size_t(leaf.index)] == recordNumber) return true;
+        if (compare(leaf.node.keys[std::size_t(leaf.index)], key) != 0)
+            return false;
+        if (leaf.node.pointers[std::size_t(leaf.index)] == recordNumber)
+            return true;
     }
     return false;
 }
 
-void BTree::insert(std::string_view key, std::uint32_t recordNumber) {
+void BTree::insert(std::string_view key, std::uint32_t recordNumber)
+{
     BTreePath path;
     if (info_.unique) {
         lowerBound(path, key);
-        if (path.valid() && compare(path.frames.back().node.keys[std::size_t(path.frames.back().index)], key) == 0) return;
+        if (path.valid() && compare(path.frames.back().node.keys[std::size_t(path.frames.back().index)], key) == 0)
+            return;
     }
     descend(path, key, true);
     auto& leaf = path.frames.back();
@@ -365,7 +438,8 @@ void BTree::insert(std::string_view key, std::uint32_t recordNumber) {
 // Splits the overfull node at `level` into two new blocks and hooks them into the parent
 // (splitting it in turn when full). The old block is left unused, so a reader that holds
 // the old parent still sees a whole tree.
-void BTree::splitUpwards(BTreePath& path, std::size_t level) {
+void BTree::splitUpwards(BTreePath& path, std::size_t level)
+{
     BTreeNode current = path.frames[level].node;
     while (true) {
         BTreeNode left, right;
@@ -410,9 +484,11 @@ void BTree::splitUpwards(BTreePath& path, std::size_t level) {
     }
 }
 
-void BTree::remove(std::string_view key, std::uint32_t recordNumber) {
+void BTree::remove(std::string_view key, std::uint32_t recordNumber)
+{
     BTreePath path;
-    if (!find(path, key, recordNumber)) return;
+    if (!find(path, key, recordNumber))
+        return;
     auto& leaf = path.frames.back();
     leaf.node.keys.erase(leaf.node.keys.begin() + leaf.index);
     leaf.node.pointers.erase(leaf.node.pointers.begin() + leaf.index);
@@ -426,14 +502,17 @@ void BTree::remove(std::string_view key, std::uint32_t recordNumber) {
 
 // Drops the empty node at `level` from its parent, and an emptied parent from its own; an
 // emptied root becomes an empty leaf.
-void BTree::removeEmpty(BTreePath& path, std::size_t level) {
+void BTree::removeEmpty(BTreePath& path, std::size_t level)
+{
     while (level > 0) {
         --level;
         auto& parent = path.frames[level].node;
         const auto i = std::size_t(path.frames[level].index);
         parent.pointers.erase(parent.pointers.begin() + long(i));
-        if (!parent.keys.empty()) parent.keys.erase(parent.keys.begin() + long(std::min(i, parent.keys.size() - 1)));
-        if (parent.pointers.empty() && level == 0) parent.leaf = true;
+        if (!parent.keys.empty())
+            parent.keys.erase(parent.keys.begin() + long(std::min(i, parent.keys.size() - 1)));
+        if (parent.pointers.empty() && level == 0)
+            parent.leaf = true;
         if (!parent.pointers.empty() || level == 0) {
             file_.writeBlock(parent.page, encode(parent, file_.blockBytes()));
             return;
@@ -441,7 +520,8 @@ void BTree::removeEmpty(BTreePath& path, std::size_t level) {
     }
 }
 
-void BTree::saveHeader(bool hasKeys) {
+void BTree::saveHeader(bool hasKeys)
+{
     ++header_[20]; // change counter: tells other readers the tag moved on
     header_[kHasKeysOffset] = hasKeys ? 1 : 0;
     file_.writeBlock(headerPage_, header_);
@@ -449,50 +529,64 @@ void BTree::saveHeader(bool hasKeys) {
 }
 
 std::optional<BTree::Bounds> BTree::walkNode(std::uint32_t page, std::size_t depth, WalkState& state,
-                                             const EntryVisitor& visit) const {
+                                             const EntryVisitor& visit) const
+{
     const std::string where = " at page " + std::to_string(page);
-    if (depth >= kMaxDepth) fail("the tree is deeper than " + std::to_string(kMaxDepth) + " levels (it loops)");
-    if (!state.seen.insert(page).second) fail("page " + std::to_string(page) + " is reached twice (the tree loops)");
+    if (depth >= kMaxDepth)
+        fail("the tree is deeper than " + std::to_string(kMaxDepth) + " levels (it loops)");
+    if (!state.seen.insert(page).second)
+        fail("page " + std::to_string(page) + " is reached twice (the tree loops)");
     const BTreeNode node = readNode(page);
     if (node.leaf) {
-        if (state.leafDepth == 0) state.leafDepth = depth;
-        if (state.leafDepth != depth) fail("leaves at different depths" + where);
+        if (state.leafDepth == 0)
+            state.leafDepth = depth;
+        if (state.leafDepth != depth)
+            fail("leaves at different depths" + where);
         for (std::size_t i = 0; i < node.keys.size(); ++i) {
             if (state.previous) {
                 const int order = compare(*state.previous, node.keys[i]);
-                if (order > 0) fail("keys out of order" + where);
-                if (order == 0 && info_.unique) fail("key " + describeKey(node.keys[i]) + " repeated in a unique tag" + where);
+                if (order > 0)
+                    fail("keys out of order" + where);
+                if (order == 0 && info_.unique)
+                    fail("key " + describeKey(node.keys[i]) + " repeated in a unique tag" + where);
             }
             visit(node.keys[i], node.pointers[i]);
             state.previous = node.keys[i];
         }
-        if (node.keys.empty()) return std::nullopt;
+        if (node.keys.empty())
+            return std::nullopt;
         return Bounds{node.keys.front(), node.keys.back()};
     }
     std::optional<Bounds> bounds;
     for (std::size_t c = 0; c < node.pointers.size(); ++c) {
         const auto child = walkNode(node.pointers[c], depth + 1, state, visit);
-        if (!child) continue;
+        if (!child)
+            continue;
         if (c < node.keys.size() && compare(child->highest, node.keys[c]) > 0)
             fail("separator " + describeKey(node.keys[c]) + " is below a key of its child" + where);
         if (c > 0 && compare(node.keys[c - 1], child->lowest) > 0)
             fail("separator " + describeKey(node.keys[c - 1]) + " is above a key of the next child" + where);
-        if (!bounds) bounds = Bounds{child->lowest, {}};
+        if (!bounds)
+            bounds = Bounds{child->lowest, {}};
         bounds->highest = child->highest;
     }
     return bounds;
 }
 
-void BTree::walk(const EntryVisitor& visit) const {
+void BTree::walk(const EntryVisitor& visit) const
+{
     WalkState state;
     walkNode(root(), 1, state, visit);
 }
 
-void BTree::writeInto(MdxFile& out, std::uint32_t tagNumber, std::size_t count, const EntrySource& entries) const {
+void BTree::writeInto(MdxFile& out, std::uint32_t tagNumber, std::size_t count, const EntrySource& entries) const
+{
     std::vector<LevelShape> shapes{{count, maxKeys()}};
-    while (shapes.back().nodes() > 1) shapes.push_back({shapes.back().nodes(), maxKeys() + 1});
+    while (shapes.back().nodes() > 1)
+        shapes.push_back({shapes.back().nodes(), maxKeys() + 1});
     std::size_t blocks = 1;
-    for (const LevelShape& shape : shapes) blocks += shape.nodes();
+    for (const LevelShape& shape : shapes)
+        blocks += shape.nodes();
     const std::uint32_t headerPage = out.reserveBlocks(std::uint32_t(blocks));
     const std::uint32_t pagesPerBlock = out.blockBytes() / kPageBytes;
 
@@ -505,16 +599,21 @@ void BTree::writeInto(MdxFile& out, std::uint32_t tagNumber, std::size_t count, 
     }
     std::size_t given = 0;
     entries([&](std::string_view key, std::uint32_t recordNumber) {
-        if (++given > count) return;
+        if (++given > count)
+            return;
         std::uint32_t pointer = recordNumber;
         for (std::size_t l = 0; l < levels.size() && levels[l].add(pointer, key); ++l) {
             pointer = levels[l].completedPage();
             key = levels[l].highest();
         }
     });
-    if (given != count) throw std::logic_error("a tag was rebuilt from " + std::to_string(given) + " entries, not " + std::to_string(count));
-    for (LevelWriter& level : levels) level.flush();
-    if (count == 0) out.writeNewBlocks(headerPage + pagesPerBlock, Block(out.blockBytes(), 0));
+    if (given != count)
+        throw std::logic_error("a tag was rebuilt from " + std::to_string(given) + " entries, not "
+                               + std::to_string(count));
+    for (LevelWriter& level : levels)
+        level.flush();
+    if (count == 0)
+        out.writeNewBlocks(headerPage + pagesPerBlock, Block(out.blockBytes(), 0));
 
     Block header = header_;
     writeU32(&header[0], page - pagesPerBlock); // the root is the single node of the top level, written last

@@ -8,7 +8,9 @@ namespace dbase {
 class DbaseError : public std::runtime_error {
 public:
     DbaseError(std::string file, const std::string& reason)
-        : std::runtime_error(file + ": " + reason), file_(std::move(file)) {}
+            : std::runtime_error(file + ": " + reason), file_(std::move(file))
+    {
+    }
     const std::string& file() const { return file_; }
 
 private:

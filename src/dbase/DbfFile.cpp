@@ -4,8 +4,8 @@
 #include "dbase/HexText.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -39,8 +39,8 @@ constexpr std::size_t kDriverNameLength = 32;
 
 std::uint16_t readU16(const std::string& bytes, std::size_t offset)
 {
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[offset]) |
-                                      static_cast<unsigned char>(bytes[offset + 1]) << 8);
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[offset])
+                                      | static_cast<unsigned char>(bytes[offset + 1]) << 8);
 }
 
 std::uint32_t readU32(const unsigned char* bytes)
@@ -63,9 +63,9 @@ std::string cString(const std::string& bytes, std::size_t offset, std::size_t le
 
 bool sameName(std::string_view a, std::string_view b)
 {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](char x, char y) { return std::toupper(static_cast<unsigned char>(x)) ==
-                                                  std::toupper(static_cast<unsigned char>(y)); });
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+    });
 }
 
 std::string systemError(const std::string& action)
@@ -75,14 +75,11 @@ std::string systemError(const std::string& action)
 
 void validateNewField(const std::string& file, const Field& f)
 {
-    const auto bad = [&](const std::string& reason) {
-        throw DbaseError(file, "column \"" + f.name + "\": " + reason);
-    };
-    const bool nameOk = !f.name.empty() && f.name.size() <= kMaxFieldNameLength &&
-                        std::isalpha(static_cast<unsigned char>(f.name[0])) &&
-                        std::all_of(f.name.begin(), f.name.end(), [](char c) {
-                            return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
-                        });
+    const auto bad = [&](const std::string& reason) { throw DbaseError(file, "column \"" + f.name + "\": " + reason); };
+    const bool nameOk = !f.name.empty() && f.name.size() <= kMaxFieldNameLength
+        && std::isalpha(static_cast<unsigned char>(f.name[0])) && std::all_of(f.name.begin(), f.name.end(), [](char c) {
+               return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+           });
     if (!nameOk)
         bad("a column name is 1 to 10 letters, digits or '_', starting with a letter");
     switch (f.type) {
@@ -164,9 +161,9 @@ DbfFile::DbfFile(int fd, std::string path, Access access) : fd_(fd), access_(acc
 }
 
 DbfFile::DbfFile(DbfFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), access_(other.access_), version_(other.version_),
-      headerLength_(other.headerLength_), productionIndex_(other.productionIndex_), ldid_(other.ldid_),
-      driverName_(std::move(other.driverName_)), layout_(std::move(other.layout_))
+        : fd_(std::exchange(other.fd_, -1)), access_(other.access_), version_(other.version_),
+          headerLength_(other.headerLength_), productionIndex_(other.productionIndex_), ldid_(other.ldid_),
+          driverName_(std::move(other.driverName_)), layout_(std::move(other.layout_))
 {
 }
 
@@ -243,8 +240,9 @@ void DbfFile::readHeader()
     headerLength_ = readU16(start, 8);
     layout_.recordLength = readU16(start, 10);
     if (headerLength_ <= kFileHeaderSize || headerLength_ > size)
-        throw DbaseError(path(), "bad header: header length " + std::to_string(headerLength_) +
-                                     " does not fit a file of " + std::to_string(size) + " bytes");
+        throw DbaseError(path(),
+                         "bad header: header length " + std::to_string(headerLength_) + " does not fit a file of "
+                             + std::to_string(size) + " bytes");
     productionIndex_ = start[28] == 1;
     ldid_ = static_cast<std::uint8_t>(start[29]);
 
@@ -253,15 +251,16 @@ void DbfFile::readHeader()
     readFieldDescriptors(header);
     if (level() == 7) {
         driverName_ = cString(header, kDriverNameOffset, kDriverNameLength);
-        layout_.codePage = driverName_.empty() ? CodePage::fromLdid(ldid_, path())
-                                               : CodePage::fromDriverName(driverName_, path());
+        layout_.codePage =
+            driverName_.empty() ? CodePage::fromLdid(ldid_, path()) : CodePage::fromDriverName(driverName_, path());
     } else {
         layout_.codePage = CodePage::fromLdid(ldid_, path());
     }
     const std::uint32_t count = recordCount();
     if (recordsInFile() < count)
-        throw DbaseError(path(), "the file is truncated: the header counts " + std::to_string(count) +
-                                     " records but the file holds only " + std::to_string(recordsInFile()));
+        throw DbaseError(path(),
+                         "the file is truncated: the header counts " + std::to_string(count)
+                             + " records but the file holds only " + std::to_string(recordsInFile()));
 }
 
 void DbfFile::readFieldDescriptors(const std::string& header)
@@ -281,16 +280,18 @@ void DbfFile::readFieldDescriptors(const std::string& header)
         f.decimals = static_cast<std::uint8_t>(header[at + d.decimalsOffset]);
         f.offset = offset;
         if (f.name.empty() || f.length == 0)
-            throw DbaseError(path(), "bad header: column " + std::to_string(layout_.fields.size() + 1) +
-                                         " has no name or no length");
+            throw DbaseError(path(),
+                             "bad header: column " + std::to_string(layout_.fields.size() + 1)
+                                 + " has no name or no length");
         offset += f.length;
         layout_.fields.push_back(std::move(f));
     }
     if (layout_.fields.empty())
         throw DbaseError(path(), "bad header: the table has no columns");
     if (offset != layout_.recordLength)
-        throw DbaseError(path(), "the record length " + std::to_string(layout_.recordLength) +
-                                     " in the header does not match the columns (" + std::to_string(offset) + ")");
+        throw DbaseError(path(),
+                         "the record length " + std::to_string(layout_.recordLength)
+                             + " in the header does not match the columns (" + std::to_string(offset) + ")");
 }
 
 std::uint32_t DbfFile::recordCount() const
@@ -312,7 +313,8 @@ std::uint32_t DbfFile::recordsInFile() const
     const std::uint64_t size = fileSize();
     if (size <= headerLength_)
         return 0;
-    return static_cast<std::uint32_t>(std::min<std::uint64_t>((size - headerLength_) / layout_.recordLength, UINT32_MAX));
+    return static_cast<std::uint32_t>(
+        std::min<std::uint64_t>((size - headerLength_) / layout_.recordLength, UINT32_MAX));
 }
 
 std::string DbfFile::readRecord(std::uint32_t recordNumber) const
@@ -356,8 +358,8 @@ void DbfFile::writeRecordCount(std::uint32_t count, const Date& updated)
 {
     const unsigned char bytes[7] = {
         static_cast<unsigned char>(updated.year - 1900), static_cast<unsigned char>(updated.month),
-        static_cast<unsigned char>(updated.day), static_cast<unsigned char>(count & 0xFF),
-        static_cast<unsigned char>(count >> 8 & 0xFF), static_cast<unsigned char>(count >> 16 & 0xFF),
+        static_cast<unsigned char>(updated.day),         static_cast<unsigned char>(count & 0xFF),
+        static_cast<unsigned char>(count >> 8 & 0xFF),   static_cast<unsigned char>(count >> 16 & 0xFF),
         static_cast<unsigned char>(count >> 24)};
     writeExact(bytes, sizeof bytes, 1, "the header");
 }
@@ -365,8 +367,7 @@ void DbfFile::writeRecordCount(std::uint32_t count, const Date& updated)
 void DbfFile::writeLastUpdate(const Date& updated)
 {
     const unsigned char bytes[3] = {static_cast<unsigned char>(updated.year - 1900),
-                                    static_cast<unsigned char>(updated.month),
-                                    static_cast<unsigned char>(updated.day)};
+                                    static_cast<unsigned char>(updated.month), static_cast<unsigned char>(updated.day)};
     writeExact(bytes, sizeof bytes, 1, "the header");
 }
 
@@ -397,8 +398,8 @@ void DbfFile::readExact(void* buffer, std::size_t length, std::uint64_t offset, 
 {
     std::size_t done = 0;
     while (done < length) {
-        const ssize_t n = ::pread(fd_, static_cast<char*>(buffer) + done, length - done,
-                                  static_cast<off_t>(offset + done));
+        const ssize_t n =
+            ::pread(fd_, static_cast<char*>(buffer) + done, length - done, static_cast<off_t>(offset + done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -414,8 +415,8 @@ void DbfFile::writeExact(const void* buffer, std::size_t length, std::uint64_t o
     requireWritable();
     std::size_t done = 0;
     while (done < length) {
-        const ssize_t n = ::pwrite(fd_, static_cast<const char*>(buffer) + done, length - done,
-                                   static_cast<off_t>(offset + done));
+        const ssize_t n =
+            ::pwrite(fd_, static_cast<const char*>(buffer) + done, length - done, static_cast<off_t>(offset + done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -427,8 +428,9 @@ void DbfFile::writeExact(const void* buffer, std::size_t length, std::uint64_t o
 void DbfFile::requireWholeRecords(std::string_view records) const
 {
     if (records.empty() || records.size() % layout_.recordLength != 0)
-        throw DbaseError(path(), std::to_string(records.size()) + " bytes are not whole records of " +
-                                     std::to_string(layout_.recordLength));
+        throw DbaseError(path(),
+                         std::to_string(records.size()) + " bytes are not whole records of "
+                             + std::to_string(layout_.recordLength));
 }
 
 void DbfFile::requireWritable() const

@@ -55,10 +55,10 @@ private:
     std::string spillPath_;
     std::size_t keyLength_;
     std::size_t entryBytes_;
-    std::size_t capacity_;   // entries held in memory before a run is spilled
+    std::size_t capacity_; // entries held in memory before a run is spilled
     std::size_t budgetBytes_;
     KeyOrder order_;
-    std::string buffer_;             // entries: key bytes, then the record number
+    std::string buffer_;                // entries: key bytes, then the record number
     std::vector<std::uint32_t> sorted_; // buffer entries in order, once sorted
     bool finished_ = false;
     std::size_t count_ = 0;

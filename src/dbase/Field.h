@@ -6,8 +6,8 @@
 namespace dbase {
 
 struct Field {
-    std::string name;     // as stored (ASCII, upper case in the tables we make)
-    char type = 'C';      // C N F D L M B G I + @ O
+    std::string name; // as stored (ASCII, upper case in the tables we make)
+    char type = 'C';  // C N F D L M B G I + @ O
     std::uint8_t length = 0;
     std::uint8_t decimals = 0;
     std::uint32_t offset = 0; // within the record; byte 0 of a record is the deletion flag

@@ -12,46 +12,57 @@
 namespace dbase {
 namespace {
 
-std::string upper(std::string_view s) {
+std::string upper(std::string_view s)
+{
     std::string out(s);
     for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
     return out;
 }
 
-std::string lower(std::string_view s) {
+std::string lower(std::string_view s)
+{
     std::string out(s);
     for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
     return out;
 }
 
-std::string_view trimRight(std::string_view s) {
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+std::string_view trimRight(std::string_view s)
+{
+    while (!s.empty() && s.back() == ' ')
+        s.remove_suffix(1);
     return s;
 }
 
-std::string_view trimLeft(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+std::string_view trimLeft(std::string_view s)
+{
+    while (!s.empty() && s.front() == ' ')
+        s.remove_prefix(1);
     return s;
 }
 
 // Appends the bytes of a field, blank where a short record ends early.
-void appendFieldBytes(const Field& field, std::string_view record, std::string& out) {
+void appendFieldBytes(const Field& field, std::string_view record, std::string& out)
+{
     const std::size_t at = out.size();
     out.append(field.length, ' ');
     if (field.offset < record.size())
         record.substr(field.offset, field.length).copy(out.data() + at, field.length);
 }
 
-std::string fieldBytes(const Field& field, std::string_view record) {
+std::string fieldBytes(const Field& field, std::string_view record)
+{
     std::string out;
     appendFieldBytes(field, record, out);
     return out;
 }
 
 // STR(n, len, dec): right aligned, rounded; asterisks when it does not fit.
-std::string formatNumber(std::string_view decimal, int length, int decimals) {
+std::string formatNumber(std::string_view decimal, int length, int decimals)
+{
     // dBase rounds halves away from zero; printf would round them to even
     const double scale = std::pow(10.0, decimals);
     const double value = std::round(std::strtod(std::string(trimLeft(decimal)).c_str(), nullptr) * scale) / scale;
@@ -87,24 +98,35 @@ using Node = KeyExpression::Node;
 
 Value evaluate(const Node& node, std::string_view record);
 
-Value evaluateFunction(const Node& node, std::string_view record) {
+Value evaluateFunction(const Node& node, std::string_view record)
+{
     const std::string& f = node.function;
-    if (f == "DELETED") return Value{'L', {}, !record.empty() && record[0] == '*'};
+    if (f == "DELETED")
+        return Value{'L', {}, !record.empty() && record[0] == '*'};
     const Value arg = evaluate(*node.args[0], record);
-    if (f == "UPPER") return Value{'C', upper(arg.text)};
-    if (f == "LOWER") return Value{'C', lower(arg.text)};
-    if (f == "TRIM" || f == "RTRIM") return Value{'C', std::string(trimRight(arg.text))};
-    if (f == "LTRIM") return Value{'C', std::string(trimLeft(arg.text))};
-    if (f == "ALLTRIM") return Value{'C', std::string(trimLeft(trimRight(arg.text)))};
-    if (f == "DTOS") return Value{'C', arg.text};
-    if (f == "STR") return Value{'C', formatNumber(arg.text, node.numbers[0], node.numbers[1])};
+    if (f == "UPPER")
+        return Value{'C', upper(arg.text)};
+    if (f == "LOWER")
+        return Value{'C', lower(arg.text)};
+    if (f == "TRIM" || f == "RTRIM")
+        return Value{'C', std::string(trimRight(arg.text))};
+    if (f == "LTRIM")
+        return Value{'C', std::string(trimLeft(arg.text))};
+    if (f == "ALLTRIM")
+        return Value{'C', std::string(trimLeft(trimRight(arg.text)))};
+    if (f == "DTOS")
+        return Value{'C', arg.text};
+    if (f == "STR")
+        return Value{'C', formatNumber(arg.text, node.numbers[0], node.numbers[1])};
     // SUBSTR: 1-based start, clipped to the text
     const std::size_t start = std::size_t(node.numbers[0] - 1);
-    if (start >= arg.text.size()) return Value{'C', {}};
+    if (start >= arg.text.size())
+        return Value{'C', {}};
     return Value{'C', arg.text.substr(start, std::size_t(node.numbers[1]))};
 }
 
-Value evaluate(const Node& node, std::string_view record) {
+Value evaluate(const Node& node, std::string_view record)
+{
     switch (node.kind) {
     case Node::Kind::Field: {
         std::string bytes = fieldBytes(node.field, record);
@@ -124,12 +146,14 @@ Value evaluate(const Node& node, std::string_view record) {
     case Node::Kind::Or: {
         const bool isAnd = node.kind == Node::Kind::And;
         for (const auto& arg : node.args)
-            if (evaluate(*arg, record).logical != isAnd) return Value{'L', {}, !isAnd};
+            if (evaluate(*arg, record).logical != isAnd)
+                return Value{'L', {}, !isAnd};
         return Value{'L', {}, isAnd};
     }
     case Node::Kind::Join: {
         std::string text;
-        for (const auto& arg : node.args) text += evaluate(*arg, record).text;
+        for (const auto& arg : node.args)
+            text += evaluate(*arg, record).text;
         return Value{'C', std::move(text)};
     }
     }
@@ -138,13 +162,18 @@ Value evaluate(const Node& node, std::string_view record) {
 
 // Appends a text (or N, D) result: fields and joins straight into `out`, so the usual keys
 // cost no allocation.
-void appendText(const Node& node, std::string_view record, std::string& out) {
+void appendText(const Node& node, std::string_view record, std::string& out)
+{
     switch (node.kind) {
-    case Node::Kind::Field: appendFieldBytes(node.field, record, out); return;
-    case Node::Kind::Join:
-        for (const auto& arg : node.args) appendText(*arg, record, out);
+    case Node::Kind::Field:
+        appendFieldBytes(node.field, record, out);
         return;
-    default: out += evaluate(node, record).text;
+    case Node::Kind::Join:
+        for (const auto& arg : node.args)
+            appendText(*arg, record, out);
+        return;
+    default:
+        out += evaluate(node, record).text;
     }
 }
 
@@ -153,57 +182,74 @@ void appendText(const Node& node, std::string_view record, std::string& out) {
 class Parser {
 public:
     Parser(std::string_view text, const std::vector<Field>& fields, const std::string& file)
-        : text_(text), fields_(fields), file_(file) {}
+            : text_(text), fields_(fields), file_(file)
+    {
+    }
 
-    std::unique_ptr<Node> parseAll() {
+    std::unique_ptr<Node> parseAll()
+    {
         auto node = parseOr();
         skipBlanks();
-        if (pos_ != text_.size()) fail("unexpected \"" + std::string(text_.substr(pos_)) + "\"");
+        if (pos_ != text_.size())
+            fail("unexpected \"" + std::string(text_.substr(pos_)) + "\"");
         return node;
     }
 
 private:
-    [[noreturn]] void fail(const std::string& reason) const {
+    [[noreturn]] void fail(const std::string& reason) const
+    {
         throw DbaseError(file_, "index expression \"" + std::string(text_) + "\" cannot be evaluated: " + reason);
     }
 
-    void skipBlanks() {
-        while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t')) ++pos_;
+    void skipBlanks()
+    {
+        while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t'))
+            ++pos_;
     }
 
     // Consumes `word` (case-insensitive) when it comes next.
-    bool accept(std::string_view word) {
+    bool accept(std::string_view word)
+    {
         skipBlanks();
-        if (upper(text_.substr(pos_, word.size())) != word) return false;
+        if (upper(text_.substr(pos_, word.size())) != word)
+            return false;
         pos_ += word.size();
         return true;
     }
 
-    void expect(std::string_view word) {
-        if (accept(word)) return;
+    void expect(std::string_view word)
+    {
+        if (accept(word))
+            return;
         std::string reason(1, '"'); // built by appending: gcc 12 misreads "literal" + std::string as overlapping
         reason.append(word).append("\" expected at position ").append(std::to_string(pos_ + 1));
         fail(reason);
     }
 
-    std::unique_ptr<Node> logicalChain(Node::Kind kind, std::string_view op, std::unique_ptr<Node> (Parser::*operand)()) {
+    std::unique_ptr<Node> logicalChain(Node::Kind kind, std::string_view op, std::unique_ptr<Node> (Parser::*operand)())
+    {
         auto first = (this->*operand)();
-        if (!accept(op)) return first;
+        if (!accept(op))
+            return first;
         auto node = std::make_unique<Node>();
         node->kind = kind;
         node->type = 'L';
         node->args.push_back(std::move(first));
-        do node->args.push_back((this->*operand)());
+        do
+            node->args.push_back((this->*operand)());
         while (accept(op));
-        for (const auto& arg : node->args) requireType(*arg, 'L', op);
+        for (const auto& arg : node->args)
+            requireType(*arg, 'L', op);
         return node;
     }
 
     std::unique_ptr<Node> parseOr() { return logicalChain(Node::Kind::Or, ".OR.", &Parser::parseAnd); }
     std::unique_ptr<Node> parseAnd() { return logicalChain(Node::Kind::And, ".AND.", &Parser::parseNot); }
 
-    std::unique_ptr<Node> parseNot() {
-        if (!accept(".NOT.") && !accept("!")) return parseJoin();
+    std::unique_ptr<Node> parseNot()
+    {
+        if (!accept(".NOT.") && !accept("!"))
+            return parseJoin();
         auto node = std::make_unique<Node>();
         node->kind = Node::Kind::Not;
         node->type = 'L';
@@ -212,13 +258,16 @@ private:
         return node;
     }
 
-    std::unique_ptr<Node> parseJoin() {
+    std::unique_ptr<Node> parseJoin()
+    {
         auto first = parsePrimary();
-        if (!accept("+")) return first;
+        if (!accept("+"))
+            return first;
         auto node = std::make_unique<Node>();
         node->kind = Node::Kind::Join;
         node->args.push_back(std::move(first));
-        do node->args.push_back(parsePrimary());
+        do
+            node->args.push_back(parsePrimary());
         while (accept("+"));
         for (const auto& arg : node->args) {
             requireType(*arg, 'C', "+");
@@ -227,7 +276,8 @@ private:
         return node;
     }
 
-    std::unique_ptr<Node> parsePrimary() {
+    std::unique_ptr<Node> parsePrimary()
+    {
         skipBlanks();
         if (accept("(")) {
             auto node = parseOr();
@@ -235,21 +285,28 @@ private:
             return node;
         }
         for (std::string_view word : {".TRUE.", ".FALSE.", ".T.", ".F."})
-            if (accept(word)) return literal(Value{'L', {}, word[1] == 'T'});
-        if (pos_ < text_.size() && (text_[pos_] == '"' || text_[pos_] == '\'')) return parseString();
+            if (accept(word))
+                return literal(Value{'L', {}, word[1] == 'T'});
+        if (pos_ < text_.size() && (text_[pos_] == '"' || text_[pos_] == '\''))
+            return parseString();
         const std::string name = upper(identifier());
-        if (name.empty()) fail("a field or function expected at position " + std::to_string(pos_ + 1));
-        if (accept("(")) return parseCall(name);
+        if (name.empty())
+            fail("a field or function expected at position " + std::to_string(pos_ + 1));
+        if (accept("("))
+            return parseCall(name);
         return fieldNode(name);
     }
 
-    std::string identifier() {
+    std::string identifier()
+    {
         const std::size_t start = pos_;
-        while (pos_ < text_.size() && (std::isalnum(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '_')) ++pos_;
+        while (pos_ < text_.size() && (std::isalnum(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '_'))
+            ++pos_;
         return std::string(text_.substr(start, pos_ - start));
     }
 
-    std::unique_ptr<Node> literal(Value value) {
+    std::unique_ptr<Node> literal(Value value)
+    {
         auto node = std::make_unique<Node>();
         node->type = value.type;
         node->width = value.text.size();
@@ -257,16 +314,19 @@ private:
         return node;
     }
 
-    std::unique_ptr<Node> parseString() {
+    std::unique_ptr<Node> parseString()
+    {
         const char quote = text_[pos_++];
         const std::size_t end = text_.find(quote, pos_);
-        if (end == std::string_view::npos) fail("unterminated text");
+        if (end == std::string_view::npos)
+            fail("unterminated text");
         Value value{'C', std::string(text_.substr(pos_, end - pos_))};
         pos_ = end + 1;
         return literal(std::move(value));
     }
 
-    int parseInteger() {
+    int parseInteger()
+    {
         skipBlanks();
         const std::string digits = identifier();
         if (digits.empty() || digits.size() > 3 || !std::all_of(digits.begin(), digits.end(), ::isdigit))
@@ -274,25 +334,38 @@ private:
         return std::stoi(digits);
     }
 
-    std::unique_ptr<Node> fieldNode(const std::string& name) {
-        const auto it = std::find_if(fields_.begin(), fields_.end(),
-                                     [&](const Field& f) { return upper(f.name) == name; });
-        if (it == fields_.end()) fail("the table has no field " + name);
+    std::unique_ptr<Node> fieldNode(const std::string& name)
+    {
+        const auto it =
+            std::find_if(fields_.begin(), fields_.end(), [&](const Field& f) { return upper(f.name) == name; });
+        if (it == fields_.end())
+            fail("the table has no field " + name);
         auto node = std::make_unique<Node>();
         node->kind = Node::Kind::Field;
         node->field = *it;
         node->width = it->length;
         switch (it->type) {
-        case 'C': node->type = 'C'; break;
-        case 'N': case 'F': node->type = 'N'; break;
-        case 'D': node->type = 'D'; break;
-        case 'L': node->type = 'L'; break;
-        default: fail("field " + name + " of type " + std::string(1, it->type) + " cannot be part of a key");
+        case 'C':
+            node->type = 'C';
+            break;
+        case 'N':
+        case 'F':
+            node->type = 'N';
+            break;
+        case 'D':
+            node->type = 'D';
+            break;
+        case 'L':
+            node->type = 'L';
+            break;
+        default:
+            fail("field " + name + " of type " + std::string(1, it->type) + " cannot be part of a key");
         }
         return node;
     }
 
-    std::unique_ptr<Node> parseCall(const std::string& name) {
+    std::unique_ptr<Node> parseCall(const std::string& name)
+    {
         auto node = std::make_unique<Node>();
         node->kind = Node::Kind::Function;
         node->function = name;
@@ -304,7 +377,8 @@ private:
         node->args.push_back(parseOr());
         const Node& arg = *node->args[0];
         node->width = arg.width;
-        if (name == "UPPER" || name == "LOWER" || name == "TRIM" || name == "RTRIM" || name == "LTRIM" || name == "ALLTRIM") {
+        if (name == "UPPER" || name == "LOWER" || name == "TRIM" || name == "RTRIM" || name == "LTRIM"
+            || name == "ALLTRIM") {
             requireType(arg, 'C', name);
         } else if (name == "DTOS") {
             requireType(arg, 'D', name);
@@ -313,8 +387,10 @@ private:
             requireType(arg, 'N', name);
             node->numbers = {10, 0};
             for (int& n : node->numbers)
-                if (accept(",")) n = parseInteger();
-            if (node->numbers[0] < 1 || node->numbers[0] > 254) fail("STR length out of range");
+                if (accept(","))
+                    n = parseInteger();
+            if (node->numbers[0] < 1 || node->numbers[0] > 254)
+                fail("STR length out of range");
             node->width = std::size_t(node->numbers[0]);
         } else if (name == "SUBSTR") {
             requireType(arg, 'C', name);
@@ -322,7 +398,8 @@ private:
             const int start = parseInteger();
             const int rest = std::max(int(arg.width) - start + 1, 0);
             const int length = accept(",") ? parseInteger() : rest;
-            if (start < 1) fail("SUBSTR starts before the text");
+            if (start < 1)
+                fail("SUBSTR starts before the text");
             node->numbers = {start, length};
             node->width = std::size_t(std::min(length, rest));
         } else {
@@ -332,9 +409,15 @@ private:
         return node;
     }
 
-    void requireType(const Node& node, char type, std::string_view where) const {
+    void requireType(const Node& node, char type, std::string_view where) const
+    {
         if (node.type != type)
-            fail(std::string(where) + " needs a " + (type == 'C' ? "text" : type == 'N' ? "number" : type == 'D' ? "date" : "logical") + " value");
+            fail(std::string(where) + " needs a "
+                 + (type == 'C'       ? "text"
+                        : type == 'N' ? "number"
+                        : type == 'D' ? "date"
+                                      : "logical")
+                 + " value");
     }
 
     std::string_view text_;
@@ -346,39 +429,61 @@ private:
 } // namespace
 
 KeyExpression::KeyExpression(std::string_view text, const std::vector<Field>& fields, const std::string& file)
-    : text_(text), root_(Parser(text, fields, file).parseAll()) {}
+        : text_(text), root_(Parser(text, fields, file).parseAll())
+{
+}
 
 KeyExpression::KeyExpression(KeyExpression&&) noexcept = default;
 KeyExpression& KeyExpression::operator=(KeyExpression&&) noexcept = default;
 KeyExpression::~KeyExpression() = default;
 
-const std::string& KeyExpression::text() const { return text_; }
-char KeyExpression::type() const { return root_->type; }
+const std::string& KeyExpression::text() const
+{
+    return text_;
+}
+char KeyExpression::type() const
+{
+    return root_->type;
+}
 
-std::size_t KeyExpression::width() const {
+std::size_t KeyExpression::width() const
+{
     switch (root_->type) {
-    case 'N': return numeric_key::kLength;
-    case 'D': return date_key::kLength;
-    default: return root_->width;
+    case 'N':
+        return numeric_key::kLength;
+    case 'D':
+        return date_key::kLength;
+    default:
+        return root_->width;
     }
 }
 
-std::string KeyExpression::key(std::string_view record, std::size_t keyLength) const {
+std::string KeyExpression::key(std::string_view record, std::size_t keyLength) const
+{
     std::string out;
     keyInto(record, keyLength, out);
     return out;
 }
 
-void KeyExpression::keyInto(std::string_view record, std::size_t keyLength, std::string& out) const {
+void KeyExpression::keyInto(std::string_view record, std::size_t keyLength, std::string& out) const
+{
     out.clear();
     appendText(*root_, record, out);
     switch (root_->type) {
-    case 'N': out = numeric_key::fromDecimal(out).value_or(std::string(numeric_key::kLength, '\0')); return;
-    case 'D': out = date_key::fromDtos(out); return;
-    default: out.resize(keyLength, ' ');
+    case 'N':
+        out = numeric_key::fromDecimal(out).value_or(std::string(numeric_key::kLength, '\0'));
+        return;
+    case 'D':
+        out = date_key::fromDtos(out);
+        return;
+    default:
+        out.resize(keyLength, ' ');
     }
 }
 
-bool KeyExpression::test(std::string_view record) const { return evaluate(*root_, record).logical; }
+bool KeyExpression::test(std::string_view record) const
+{
+    return evaluate(*root_, record).logical;
+}
 
 } // namespace dbase

@@ -38,8 +38,8 @@ ByteRangeLock retry(std::chrono::milliseconds timeout, const std::string& file, 
         if (lock.held())
             return lock;
         if (std::chrono::steady_clock::now() >= deadline)
-            throw DbaseError(file, what + " is in use by another user (waited " +
-                                       std::to_string(timeout.count()) + " ms)");
+            throw DbaseError(file,
+                             what + " is in use by another user (waited " + std::to_string(timeout.count()) + " ms)");
         std::this_thread::sleep_for(pause);
         pause = std::min(pause * 2, std::chrono::microseconds(2000));
     }
@@ -72,8 +72,7 @@ ByteRangeLock ByteRangeLock::acquireRecord(int fd, std::uint32_t recordNumber, s
     });
 }
 
-ByteRangeLock::ByteRangeLock(ByteRangeLock&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), range_(other.range_)
+ByteRangeLock::ByteRangeLock(ByteRangeLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)), range_(other.range_)
 {
 }
 

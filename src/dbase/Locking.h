@@ -18,13 +18,28 @@ struct LockRange {
 namespace LockScheme {
 // Record r of the .DBF: one byte counting down from kGate, taken while holding kGate itself.
 inline constexpr std::uint64_t kGate = 0xEFFFFFFE;
-inline constexpr LockRange recordGate() { return {kGate, 1}; }
-inline constexpr LockRange record(std::uint32_t recordNumber) { return {kGate - recordNumber, 1}; }
-inline constexpr LockRange append() { return {0xEFFFFFFF, 1}; }
+inline constexpr LockRange recordGate()
+{
+    return {kGate, 1};
+}
+inline constexpr LockRange record(std::uint32_t recordNumber)
+{
+    return {kGate - recordNumber, 1};
+}
+inline constexpr LockRange append()
+{
+    return {0xEFFFFFFF, 1};
+}
 // Whole table: covers every record byte, the gate and the append byte.
-inline constexpr LockRange table() { return {0x40000000, 0xB0000000}; }
+inline constexpr LockRange table()
+{
+    return {0x40000000, 0xB0000000};
+}
 // In the .MDX, held while any tag of the file changes.
-inline constexpr LockRange index() { return {kGate, 1}; }
+inline constexpr LockRange index()
+{
+    return {kGate, 1};
+}
 } // namespace LockScheme
 
 class ByteRangeLock {

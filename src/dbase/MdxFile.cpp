@@ -16,38 +16,52 @@ namespace {
 constexpr std::size_t kCachedBlocks = 256; // bounds the memory of long scans
 constexpr std::uint32_t kMaxBlockPages = 64;
 
-std::string systemError() { return std::strerror(errno); }
+std::string systemError()
+{
+    return std::strerror(errno);
+}
 
 } // namespace
 
-std::uint32_t readU32(const std::uint8_t* p) {
+std::uint32_t readU32(const std::uint8_t* p)
+{
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
 }
-std::uint16_t readU16(const std::uint8_t* p) { return std::uint16_t(p[0] | p[1] << 8); }
-void writeU32(std::uint8_t* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = std::uint8_t(v >> (8 * i));
+std::uint16_t readU16(const std::uint8_t* p)
+{
+    return std::uint16_t(p[0] | p[1] << 8);
 }
-void writeU16(std::uint8_t* p, std::uint16_t v) {
+void writeU32(std::uint8_t* p, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = std::uint8_t(v >> (8 * i));
+}
+void writeU16(std::uint8_t* p, std::uint16_t v)
+{
     p[0] = std::uint8_t(v);
     p[1] = std::uint8_t(v >> 8);
 }
 
 MdxFile::MdxFile(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
 
-MdxFile::MdxFile(std::string path, MdxIndex::Access access) : path_(std::move(path)), access_(access) {
+MdxFile::MdxFile(std::string path, MdxIndex::Access access) : path_(std::move(path)), access_(access)
+{
     openAndRead();
 }
 
-void MdxFile::reopen() {
+void MdxFile::reopen()
+{
     ::close(fd_);
     fd_ = -1;
     cache_.clear();
     openAndRead();
 }
 
-void MdxFile::openAndRead() {
+void MdxFile::openAndRead()
+{
     fd_ = ::open(path_.c_str(), (access_ == MdxIndex::Access::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC);
-    if (fd_ < 0) fail("cannot open the index: " + systemError());
+    if (fd_ < 0)
+        fail("cannot open the index: " + systemError());
     try {
         readHeader();
     } catch (...) {
@@ -57,9 +71,11 @@ void MdxFile::openAndRead() {
     }
 }
 
-std::unique_ptr<MdxFile> MdxFile::createNew(std::string path, Block header) {
+std::unique_ptr<MdxFile> MdxFile::createNew(std::string path, Block header)
+{
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) throw DbaseError(path, "cannot create the index: " + systemError());
+    if (fd < 0)
+        throw DbaseError(path, "cannot create the index: " + systemError());
     std::unique_ptr<MdxFile> file(new MdxFile(std::move(path), fd));
     file->header_ = std::move(header);
     file->blockBytes_ = readU16(&file->header_[22]);
@@ -71,118 +87,153 @@ std::unique_ptr<MdxFile> MdxFile::createNew(std::string path, Block header) {
     return file;
 }
 
-MdxFile::~MdxFile() {
-    if (fd_ >= 0) ::close(fd_);
+MdxFile::~MdxFile()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
 }
 
-void MdxFile::fail(const std::string& reason) const { throw DbaseError(path_, reason); }
+void MdxFile::fail(const std::string& reason) const
+{
+    throw DbaseError(path_, reason);
+}
 
-void MdxFile::refreshSize() {
+void MdxFile::refreshSize()
+{
     struct stat st {};
-    if (::fstat(fd_, &st) != 0) fail("cannot read the index size: " + systemError());
+    if (::fstat(fd_, &st) != 0)
+        fail("cannot read the index size: " + systemError());
     fileSize_ = std::uint64_t(st.st_size);
 }
 
-void MdxFile::readHeader() {
+void MdxFile::readHeader()
+{
     refreshSize();
-    if (fileSize_ < kHeaderBytes) fail("not an index: the file is shorter than its header");
+    if (fileSize_ < kHeaderBytes)
+        fail("not an index: the file is shorter than its header");
     header_.assign(kHeaderBytes, 0);
     if (::pread(fd_, header_.data(), kHeaderBytes, 0) != ssize_t(kHeaderBytes))
         fail("cannot read the index header: " + systemError());
     const std::uint32_t pages = readU16(&header_[20]);
     blockBytes_ = readU16(&header_[22]);
-    if (header_[0] != 2) fail("not a dBase IV production index (version byte " + std::to_string(header_[0]) + ")");
+    if (header_[0] != 2)
+        fail("not a dBase IV production index (version byte " + std::to_string(header_[0]) + ")");
     if (pages < 2 || pages > kMaxBlockPages || blockBytes_ != pages * kPageBytes)
         fail("bad block size in the index header (" + std::to_string(blockBytes_) + " bytes)");
-    if (header_[26] != kTagEntryBytes) fail("unknown tag table layout in the index header");
-    if (tagCount() > kMaxTags) fail("the index header names " + std::to_string(tagCount()) + " tags (at most 47)");
+    if (header_[26] != kTagEntryBytes)
+        fail("unknown tag table layout in the index header");
+    if (tagCount() > kMaxTags)
+        fail("the index header names " + std::to_string(tagCount()) + " tags (at most 47)");
 }
 
-std::uint32_t MdxFile::tagHeaderPage(std::uint32_t tag) const {
+std::uint32_t MdxFile::tagHeaderPage(std::uint32_t tag) const
+{
     return readU32(&header_[kTagTableOffset + kTagEntryBytes * tag]);
 }
 
-void MdxFile::setTagHeaderPage(std::uint32_t tag, std::uint32_t page) {
+void MdxFile::setTagHeaderPage(std::uint32_t tag, std::uint32_t page)
+{
     writeU32(&header_[kTagTableOffset + kTagEntryBytes * tag], page);
     writeAt(kTagTableOffset + kTagEntryBytes * tag, &header_[kTagTableOffset + kTagEntryBytes * tag], 4);
 }
 
-Block MdxFile::readBlock(std::uint32_t page) {
-    if (const auto it = cache_.find(page); it != cache_.end()) return it->second;
+Block MdxFile::readBlock(std::uint32_t page)
+{
+    if (const auto it = cache_.find(page); it != cache_.end())
+        return it->second;
     const std::uint64_t offset = std::uint64_t(page) * kPageBytes;
-    if (page < kHeaderBytes / kPageBytes || offset + blockBytes_ > fileSize_) refreshSize();
     if (page < kHeaderBytes / kPageBytes || offset + blockBytes_ > fileSize_)
-        fail("block at page " + std::to_string(page) + " lies outside the index (" + std::to_string(fileSize_) + " bytes)");
+        refreshSize();
+    if (page < kHeaderBytes / kPageBytes || offset + blockBytes_ > fileSize_)
+        fail("block at page " + std::to_string(page) + " lies outside the index (" + std::to_string(fileSize_)
+             + " bytes)");
     Block block(blockBytes_);
     if (::pread(fd_, block.data(), blockBytes_, off_t(offset)) != ssize_t(blockBytes_))
         fail("cannot read page " + std::to_string(page) + ": " + systemError());
-    if (cache_.size() >= kCachedBlocks) cache_.clear();
+    if (cache_.size() >= kCachedBlocks)
+        cache_.clear();
     cache_.emplace(page, block);
     return block;
 }
 
-void MdxFile::writeAt(std::uint64_t offset, const std::uint8_t* data, std::size_t size) {
+void MdxFile::writeAt(std::uint64_t offset, const std::uint8_t* data, std::size_t size)
+{
     for (std::size_t done = 0; done < size;) {
         const ssize_t n = ::pwrite(fd_, data + done, size - done, off_t(offset + done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) fail("cannot write the index: " + systemError());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            fail("cannot write the index: " + systemError());
         done += std::size_t(n);
     }
     fileSize_ = std::max<std::uint64_t>(fileSize_, offset + size);
 }
 
-void MdxFile::writeBlock(std::uint32_t page, const Block& block) {
+void MdxFile::writeBlock(std::uint32_t page, const Block& block)
+{
     writeAt(std::uint64_t(page) * kPageBytes, block.data(), block.size());
-    if (cache_.size() >= kCachedBlocks) cache_.clear();
+    if (cache_.size() >= kCachedBlocks)
+        cache_.clear();
     cache_[page] = block;
 }
 
-std::uint32_t MdxFile::reserveBlocks(std::uint32_t count) {
+std::uint32_t MdxFile::reserveBlocks(std::uint32_t count)
+{
     // A crash may have left blocks past the page count: never write over them.
     refreshSize();
     const std::uint64_t endPage = (fileSize_ + kPageBytes - 1) / kPageBytes;
     const std::uint64_t page = std::max<std::uint64_t>(readU32(&header_[32]), endPage);
     const std::uint64_t end = page + std::uint64_t(count) * (blockBytes_ / kPageBytes);
-    if (end > UINT32_MAX) fail("the index is full");
+    if (end > UINT32_MAX)
+        fail("the index is full");
     writeU32(&header_[32], std::uint32_t(end));
     headerChanged_ = true;
     return std::uint32_t(page);
 }
 
-std::uint32_t MdxFile::appendBlock(const Block& block) {
+std::uint32_t MdxFile::appendBlock(const Block& block)
+{
     const std::uint32_t page = reserveBlocks(1);
     writeBlock(page, block);
     return page;
 }
 
-void MdxFile::writeNewBlocks(std::uint32_t page, std::span<const std::uint8_t> blocks) {
+void MdxFile::writeNewBlocks(std::uint32_t page, std::span<const std::uint8_t> blocks)
+{
     // Reserved pages lay past the end of the file, so none of them is in the cache.
     writeAt(std::uint64_t(page) * kPageBytes, blocks.data(), blocks.size());
 }
 
-void MdxFile::stampDate(std::size_t offset) {
+void MdxFile::stampDate(std::size_t offset)
+{
     const std::time_t now = std::time(nullptr);
-    std::tm local {};
+    std::tm local{};
     localtime_r(&now, &local);
-    const std::uint8_t date[3] = {std::uint8_t(local.tm_year), std::uint8_t(local.tm_mon + 1), std::uint8_t(local.tm_mday)};
+    const std::uint8_t date[3] = {std::uint8_t(local.tm_year), std::uint8_t(local.tm_mon + 1),
+                                  std::uint8_t(local.tm_mday)};
     if (std::memcmp(&header_[offset], date, 3) != 0) {
         std::memcpy(&header_[offset], date, 3);
         headerChanged_ = true;
     }
 }
 
-void MdxFile::writeHeader() {
+void MdxFile::writeHeader()
+{
     stampDate(44);
-    if (!headerChanged_) return;
+    if (!headerChanged_)
+        return;
     writeAt(0, header_.data(), 48);
     headerChanged_ = false;
 }
 
-void MdxFile::sync() {
-    if (::fsync(fd_) != 0) fail("cannot flush the index to disk: " + systemError());
+void MdxFile::sync()
+{
+    if (::fsync(fd_) != 0)
+        fail("cannot flush the index to disk: " + systemError());
 }
 
-void MdxFile::dropCache() {
+void MdxFile::dropCache()
+{
     cache_.clear();
     readHeader();
 }

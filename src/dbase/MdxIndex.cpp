@@ -16,21 +16,26 @@ constexpr std::uint32_t kNewBlockBytes = 1024;
 constexpr std::size_t kMaxProblemsPerTag = 50;
 constexpr std::size_t kMaxExpressionText = 219;
 
-std::string upperAscii(std::string_view s) {
+std::string upperAscii(std::string_view s)
+{
     std::string out(s);
     for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
     return out;
 }
 
-bool isTagName(const std::string& name) {
-    return !name.empty() && name.size() <= 10 && std::isalpha(static_cast<unsigned char>(name[0])) &&
-           std::all_of(name.begin(), name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+bool isTagName(const std::string& name)
+{
+    return !name.empty() && name.size() <= 10 && std::isalpha(static_cast<unsigned char>(name[0]))
+        && std::all_of(name.begin(), name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
 }
 
 // The tag table keeps the tags as a binary search tree by name (1-based numbers, 0 = none),
 // linked in the order the tags were made.
-void linkTagTree(Block& header, const std::vector<std::string>& names) {
+void linkTagTree(Block& header, const std::vector<std::string>& names)
+{
     const auto entry = [&](std::size_t i) { return &header[kTagTableOffset + kTagEntryBytes * i]; };
     for (std::size_t i = 1; i < names.size(); ++i) {
         std::size_t at = 0;
@@ -46,7 +51,8 @@ void linkTagTree(Block& header, const std::vector<std::string>& names) {
     }
 }
 
-Block newFileHeader(const std::string& path, const std::vector<TagSpec>& specs, const std::vector<char>& types) {
+Block newFileHeader(const std::string& path, const std::vector<TagSpec>& specs, const std::vector<char>& types)
+{
     Block h(kHeaderBytes, 0);
     h[0] = 2;
     const std::string table = upperAscii(std::filesystem::path(path).stem().string()).substr(0, 16);
@@ -71,7 +77,8 @@ Block newFileHeader(const std::string& path, const std::vector<TagSpec>& specs, 
 }
 
 // Replaces `path` with the file built at `temporary`.
-void replaceFile(const std::string& temporary, const std::string& path) {
+void replaceFile(const std::string& temporary, const std::string& path)
+{
     if (std::rename(temporary.c_str(), path.c_str()) != 0) {
         std::remove(temporary.c_str());
         throw DbaseError(path, "cannot replace the index with its rebuilt copy");
@@ -92,26 +99,37 @@ struct MdxIndex::State {
     std::vector<std::unique_ptr<BTree>> tags;
     std::vector<TagInfo> infos;
 
-    void loadTags() {
+    void loadTags()
+    {
         tags.clear();
-        for (std::uint32_t i = 0; i < file->tagCount(); ++i) tags.push_back(std::make_unique<BTree>(*file, i, fields));
+        for (std::uint32_t i = 0; i < file->tagCount(); ++i)
+            tags.push_back(std::make_unique<BTree>(*file, i, fields));
         refreshInfos();
     }
-    void reloadTags() {
-        if (tags.size() != file->tagCount()) return loadTags();
-        for (auto& tag : tags) tag->reload(fields);
+    void reloadTags()
+    {
+        if (tags.size() != file->tagCount())
+            return loadTags();
+        for (auto& tag : tags)
+            tag->reload(fields);
         refreshInfos();
     }
-    void refreshInfos() {
+    void refreshInfos()
+    {
         infos.clear();
-        for (const auto& tag : tags) infos.push_back(tag->info());
+        for (const auto& tag : tags)
+            infos.push_back(tag->info());
     }
-    const BTree& tag(std::size_t i) const {
-        if (i >= tags.size()) file->fail("there is no tag number " + std::to_string(i + 1));
+    const BTree& tag(std::size_t i) const
+    {
+        if (i >= tags.size())
+            file->fail("there is no tag number " + std::to_string(i + 1));
         return *tags[i];
     }
-    void requireWritable() const {
-        if (access != MdxIndex::Access::ReadWrite) file->fail("the index is open for reading only");
+    void requireWritable() const
+    {
+        if (access != MdxIndex::Access::ReadWrite)
+            file->fail("the index is open for reading only");
     }
 };
 
@@ -122,47 +140,62 @@ MdxCursor::MdxCursor(MdxCursor&&) noexcept = default;
 MdxCursor& MdxCursor::operator=(MdxCursor&&) noexcept = default;
 MdxCursor::~MdxCursor() = default;
 
-bool MdxCursor::first() {
+bool MdxCursor::first()
+{
     state_->tree->seekFirst(state_->path);
     return valid();
 }
 
-bool MdxCursor::last() {
+bool MdxCursor::last()
+{
     state_->tree->seekLast(state_->path);
     return valid();
 }
 
-bool MdxCursor::next() {
+bool MdxCursor::next()
+{
     state_->tree->next(state_->path);
     return valid();
 }
 
-bool MdxCursor::previous() {
+bool MdxCursor::previous()
+{
     state_->tree->previous(state_->path);
     return valid();
 }
 
-bool MdxCursor::seek(std::string_view key, SeekMode mode) {
+bool MdxCursor::seek(std::string_view key, SeekMode mode)
+{
     state_->tree->lowerBound(state_->path, key);
-    if (mode == SeekMode::Exact && valid() && state_->tree->compare(this->key(), key) != 0) state_->path.frames.clear();
+    if (mode == SeekMode::Exact && valid() && state_->tree->compare(this->key(), key) != 0)
+        state_->path.frames.clear();
     return valid();
 }
 
-bool MdxCursor::find(std::string_view key, std::uint32_t recordNumber) {
-    if (!state_->tree->find(state_->path, key, recordNumber)) state_->path.frames.clear();
+bool MdxCursor::find(std::string_view key, std::uint32_t recordNumber)
+{
+    if (!state_->tree->find(state_->path, key, recordNumber))
+        state_->path.frames.clear();
     return valid();
 }
 
-bool MdxCursor::valid() const { return state_->path.valid(); }
+bool MdxCursor::valid() const
+{
+    return state_->path.valid();
+}
 
-std::uint32_t MdxCursor::recordNumber() const {
-    if (!valid()) return 0;
+std::uint32_t MdxCursor::recordNumber() const
+{
+    if (!valid())
+        return 0;
     const auto& leaf = state_->path.frames.back();
     return leaf.node.pointers[std::size_t(leaf.index)];
 }
 
-std::string MdxCursor::key() const {
-    if (!valid()) return {};
+std::string MdxCursor::key() const
+{
+    if (!valid())
+        return {};
     const auto& leaf = state_->path.frames.back();
     return leaf.node.keys[std::size_t(leaf.index)];
 }
@@ -174,7 +207,8 @@ MdxIndex::MdxIndex(MdxIndex&&) noexcept = default;
 MdxIndex& MdxIndex::operator=(MdxIndex&&) noexcept = default;
 MdxIndex::~MdxIndex() = default;
 
-MdxIndex MdxIndex::open(const std::string& path, std::vector<Field> fields, Access access) {
+MdxIndex MdxIndex::open(const std::string& path, std::vector<Field> fields, Access access)
+{
     auto state = std::make_unique<State>();
     state->fields = std::move(fields);
     state->access = access;
@@ -183,19 +217,24 @@ MdxIndex MdxIndex::open(const std::string& path, std::vector<Field> fields, Acce
     return MdxIndex(std::move(state));
 }
 
-MdxIndex MdxIndex::create(const std::string& path, std::vector<Field> fields, const std::vector<TagSpec>& tags) {
-    if (tags.empty() || tags.size() > kMaxTags) throw DbaseError(path, "an index holds 1 to 47 tags");
+MdxIndex MdxIndex::create(const std::string& path, std::vector<Field> fields, const std::vector<TagSpec>& tags)
+{
+    if (tags.empty() || tags.size() > kMaxTags)
+        throw DbaseError(path, "an index holds 1 to 47 tags");
     std::vector<KeyExpression> keys;
     std::vector<char> types;
     std::vector<std::string> names;
     for (const TagSpec& spec : tags) {
         const std::string name = upperAscii(spec.name);
-        if (!isTagName(name)) throw DbaseError(path, "\"" + spec.name + "\" is not a tag name (letters, digits, _; at most 10)");
-        if (std::find(names.begin(), names.end(), name) != names.end()) throw DbaseError(path, "tag " + name + " is given twice");
+        if (!isTagName(name))
+            throw DbaseError(path, "\"" + spec.name + "\" is not a tag name (letters, digits, _; at most 10)");
+        if (std::find(names.begin(), names.end(), name) != names.end())
+            throw DbaseError(path, "tag " + name + " is given twice");
         if (spec.expression.size() > kMaxExpressionText || spec.forExpression.size() > kMaxExpressionText)
             throw DbaseError(path, "tag " + name + ": expression longer than 219 characters");
         KeyExpression key(spec.expression, fields, path);
-        if (key.type() == 'L') throw DbaseError(path, "tag " + name + ": a condition cannot be a key");
+        if (key.type() == 'L')
+            throw DbaseError(path, "tag " + name + ": a condition cannot be a key");
         if (key.type() == 'C' && (key.width() == 0 || key.width() > 100))
             throw DbaseError(path, "tag " + name + ": keys must be 1 to 100 characters long");
         if (!spec.forExpression.empty() && KeyExpression(spec.forExpression, fields, path).type() != 'L')
@@ -222,58 +261,84 @@ MdxIndex MdxIndex::create(const std::string& path, std::vector<Field> fields, co
     return open(path, std::move(fields));
 }
 
-const std::string& MdxIndex::path() const { return state_->file->path(); }
-int MdxIndex::fileDescriptor() const { return state_->file->fd(); }
-std::vector<TagInfo> MdxIndex::tags() const { return state_->infos; }
+const std::string& MdxIndex::path() const
+{
+    return state_->file->path();
+}
+int MdxIndex::fileDescriptor() const
+{
+    return state_->file->fd();
+}
+std::vector<TagInfo> MdxIndex::tags() const
+{
+    return state_->infos;
+}
 
-std::optional<std::size_t> MdxIndex::findTag(std::string_view name) const {
+std::optional<std::size_t> MdxIndex::findTag(std::string_view name) const
+{
     const std::string wanted = upperAscii(name);
     for (std::size_t i = 0; i < state_->infos.size(); ++i)
-        if (upperAscii(state_->infos[i].name) == wanted) return i;
+        if (upperAscii(state_->infos[i].name) == wanted)
+            return i;
     return std::nullopt;
 }
 
-const TagInfo& MdxIndex::tag(std::size_t tagIndex) const { return state_->tag(tagIndex).info(); }
+const TagInfo& MdxIndex::tag(std::size_t tagIndex) const
+{
+    return state_->tag(tagIndex).info();
+}
 
-std::optional<std::string> MdxIndex::keyOf(std::size_t tagIndex, std::string_view record) const {
+std::optional<std::string> MdxIndex::keyOf(std::size_t tagIndex, std::string_view record) const
+{
     return state_->tag(tagIndex).keyOf(record);
 }
 
-std::string MdxIndex::searchKey(std::size_t tagIndex, std::string_view value) const {
+std::string MdxIndex::searchKey(std::size_t tagIndex, std::string_view value) const
+{
     return state_->tag(tagIndex).searchKey(value);
 }
 
-MdxCursor MdxIndex::cursor(std::size_t tagIndex) const {
+MdxCursor MdxIndex::cursor(std::size_t tagIndex) const
+{
     auto state = std::make_unique<MdxCursor::State>();
     state->tree = &state_->tag(tagIndex);
     return MdxCursor(std::move(state));
 }
 
-std::uint32_t MdxIndex::seek(std::size_t tagIndex, std::string_view key, SeekMode mode) const {
+std::uint32_t MdxIndex::seek(std::size_t tagIndex, std::string_view key, SeekMode mode) const
+{
     MdxCursor c = cursor(tagIndex);
     return c.seek(key, mode) ? c.recordNumber() : 0;
 }
 
-void MdxIndex::insertRecord(std::uint32_t recordNumber, std::string_view record) {
+void MdxIndex::insertRecord(std::uint32_t recordNumber, std::string_view record)
+{
     state_->requireWritable();
     for (auto& tag : state_->tags)
-        if (auto key = tag->keyOf(record)) tag->insert(*key, recordNumber);
+        if (auto key = tag->keyOf(record))
+            tag->insert(*key, recordNumber);
 }
 
-void MdxIndex::removeRecord(std::uint32_t recordNumber, std::string_view record) {
+void MdxIndex::removeRecord(std::uint32_t recordNumber, std::string_view record)
+{
     state_->requireWritable();
     for (auto& tag : state_->tags)
-        if (auto key = tag->keyOf(record)) tag->remove(*key, recordNumber);
+        if (auto key = tag->keyOf(record))
+            tag->remove(*key, recordNumber);
 }
 
-void MdxIndex::updateRecord(std::uint32_t recordNumber, std::string_view oldRecord, std::string_view newRecord) {
+void MdxIndex::updateRecord(std::uint32_t recordNumber, std::string_view oldRecord, std::string_view newRecord)
+{
     state_->requireWritable();
     for (auto& tag : state_->tags) {
         const auto before = tag->keyOf(oldRecord);
         const auto after = tag->keyOf(newRecord);
-        if (before == after) continue;
-        if (before) tag->remove(*before, recordNumber);
-        if (after) tag->insert(*after, recordNumber);
+        if (before == after)
+            continue;
+        if (before)
+            tag->remove(*before, recordNumber);
+        if (after)
+            tag->insert(*after, recordNumber);
     }
 }
 
@@ -283,9 +348,11 @@ namespace {
 // entries.
 std::vector<std::unique_ptr<EntrySorter>> sortEntries(const std::vector<std::unique_ptr<BTree>>& tags,
                                                       const std::string& indexPath, const RecordSource& records,
-                                                      std::size_t memoryBudget) {
+                                                      std::size_t memoryBudget)
+{
     std::size_t entryBytes = 0;
-    for (const auto& tag : tags) entryBytes += EntrySorter::memoryPerEntry(tag->info().keyLength);
+    for (const auto& tag : tags)
+        entryBytes += EntrySorter::memoryPerEntry(tag->info().keyLength);
     std::vector<std::unique_ptr<EntrySorter>> sorters;
     for (std::size_t t = 0; t < tags.size(); ++t) {
         const BTree& tag = *tags[t];
@@ -297,14 +364,16 @@ std::vector<std::unique_ptr<EntrySorter>> sortEntries(const std::vector<std::uni
     std::string key;
     records([&](std::uint32_t recordNumber, std::string_view record) {
         for (std::size_t t = 0; t < tags.size(); ++t)
-            if (tags[t]->keyInto(record, key)) sorters[t]->add(key, recordNumber);
+            if (tags[t]->keyInto(record, key))
+                sorters[t]->add(key, recordNumber);
     });
     return sorters;
 }
 
 } // namespace
 
-void MdxIndex::reindex(const RecordSource& records, std::size_t memoryBudget) {
+void MdxIndex::reindex(const RecordSource& records, std::size_t memoryBudget)
+{
     state_->requireWritable();
     MdxFile& file = *state_->file;
     Block header = file.header();
@@ -336,12 +405,15 @@ void MdxIndex::reindex(const RecordSource& records, std::size_t memoryBudget) {
 namespace {
 
 // Compares one tag's entries with the keys its records give.
-std::vector<std::string> checkTag(const BTree& tag, const RecordSource& records) {
+std::vector<std::string> checkTag(const BTree& tag, const RecordSource& records)
+{
     std::vector<std::string> problems;
     const std::string prefix = "tag " + tag.info().name + ": ";
     const auto report = [&](const std::string& problem) {
-        if (problems.size() < kMaxProblemsPerTag) problems.push_back(prefix + problem);
-        else if (problems.size() == kMaxProblemsPerTag) problems.push_back(prefix + "more problems not listed");
+        if (problems.size() < kMaxProblemsPerTag)
+            problems.push_back(prefix + problem);
+        else if (problems.size() == kMaxProblemsPerTag)
+            problems.push_back(prefix + "more problems not listed");
     };
     struct Entry {
         std::uint32_t recordNumber;
@@ -350,14 +422,18 @@ std::vector<std::string> checkTag(const BTree& tag, const RecordSource& records)
     };
     std::vector<Entry> entries;
     try {
-        tag.walk([&](std::string_view key, std::uint32_t recordNumber) { entries.push_back({recordNumber, std::string(key)}); });
+        tag.walk([&](std::string_view key, std::uint32_t recordNumber) {
+            entries.push_back({recordNumber, std::string(key)});
+        });
     } catch (const DbaseError& e) {
         return {prefix + e.what()};
     }
     std::vector<std::string> keysInTag; // unique tags hold one record per key value, not every one
     if (tag.info().unique)
-        for (const Entry& e : entries) keysInTag.push_back(e.key);
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.recordNumber < b.recordNumber; });
+        for (const Entry& e : entries)
+            keysInTag.push_back(e.key);
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry& a, const Entry& b) { return a.recordNumber < b.recordNumber; });
     const auto before = [&](const std::string& a, const std::string& b) { return tag.compare(a, b) < 0; };
     records([&](std::uint32_t recordNumber, std::string_view record) {
         const auto key = tag.keyOf(record);
@@ -365,20 +441,22 @@ std::vector<std::string> checkTag(const BTree& tag, const RecordSource& records)
                                    [](const Entry& e, std::uint32_t n) { return e.recordNumber < n; });
         bool found = false;
         for (; it != entries.end() && it->recordNumber == recordNumber; ++it)
-            if (key && !found && tag.compare(it->key, *key) == 0) found = it->matched = true;
+            if (key && !found && tag.compare(it->key, *key) == 0)
+                found = it->matched = true;
         if (key && !found && !std::binary_search(keysInTag.begin(), keysInTag.end(), *key, before))
             report("record " + std::to_string(recordNumber) + " is missing (key " + tag.describeKey(*key) + ")");
     });
     for (const Entry& e : entries)
         if (!e.matched)
-            report("record " + std::to_string(e.recordNumber) + " is listed under key " + tag.describeKey(e.key) +
-                   ", which its record does not give");
+            report("record " + std::to_string(e.recordNumber) + " is listed under key " + tag.describeKey(e.key)
+                   + ", which its record does not give");
     return problems;
 }
 
 } // namespace
 
-std::vector<std::string> MdxIndex::check(const RecordSource& records) const {
+std::vector<std::string> MdxIndex::check(const RecordSource& records) const
+{
     std::vector<std::string> problems;
     for (const auto& tag : state_->tags) {
         auto found = checkTag(*tag, records);
@@ -387,7 +465,8 @@ std::vector<std::string> MdxIndex::check(const RecordSource& records) const {
     return problems;
 }
 
-void MdxIndex::dropCache() {
+void MdxIndex::dropCache()
+{
     state_->file->dropCache();
     state_->reloadTags();
 }

@@ -19,7 +19,6 @@
 
 namespace dbase {
 
-
 // What a new tag should be.
 struct TagSpec {
     std::string name;          // up to 10 characters, stored upper case
@@ -85,11 +84,9 @@ public:
     // Opens an existing production index. `fields` are the table's columns: key and FOR
     // expressions are checked against them now, so a tag the engine cannot evaluate is
     // reported at open with the file name and the expression.
-    static MdxIndex open(const std::string& path, std::vector<Field> fields,
-                         Access access = Access::ReadWrite);
+    static MdxIndex open(const std::string& path, std::vector<Field> fields, Access access = Access::ReadWrite);
     // Creates (or replaces) the index with the given tags, all empty; fill it with reindex().
-    static MdxIndex create(const std::string& path, std::vector<Field> fields,
-                           const std::vector<TagSpec>& tags);
+    static MdxIndex create(const std::string& path, std::vector<Field> fields, const std::vector<TagSpec>& tags);
 
     MdxIndex(MdxIndex&&) noexcept;
     MdxIndex& operator=(MdxIndex&&) noexcept;
@@ -119,8 +116,7 @@ public:
     // (the deletion flag is part of the record).
     void insertRecord(std::uint32_t recordNumber, std::string_view record);
     void removeRecord(std::uint32_t recordNumber, std::string_view record);
-    void updateRecord(std::uint32_t recordNumber, std::string_view oldRecord,
-                      std::string_view newRecord);
+    void updateRecord(std::uint32_t recordNumber, std::string_view oldRecord, std::string_view newRecord);
 
     // Rebuilds every tag from one pass over the records, written to a new file that replaces
     // this one. The keys held in memory stay within `memoryBudget` bytes; beyond it they are

@@ -52,16 +52,16 @@ bool validDate(const Date& d)
 {
     static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const bool leap = (d.year % 4 == 0 && d.year % 100 != 0) || d.year % 400 == 0;
-    return d.year >= 1 && d.year <= 9999 && d.month >= 1 && d.month <= 12 && d.day >= 1 &&
-           d.day <= (d.month == 2 && !leap ? 28 : kDays[d.month - 1]);
+    return d.year >= 1 && d.year <= 9999 && d.month >= 1 && d.month <= 12 && d.day >= 1
+        && d.day <= (d.month == 2 && !leap ? 28 : kDays[d.month - 1]);
 }
 
 std::optional<Date> parseDate(std::string_view text)
 {
     Date d;
-    if (text.size() != 8 || std::from_chars(text.data(), text.data() + 4, d.year).ptr != text.data() + 4 ||
-        std::from_chars(text.data() + 4, text.data() + 6, d.month).ptr != text.data() + 6 ||
-        std::from_chars(text.data() + 6, text.data() + 8, d.day).ptr != text.data() + 8 || !validDate(d))
+    if (text.size() != 8 || std::from_chars(text.data(), text.data() + 4, d.year).ptr != text.data() + 4
+        || std::from_chars(text.data() + 4, text.data() + 6, d.month).ptr != text.data() + 6
+        || std::from_chars(text.data() + 6, text.data() + 8, d.day).ptr != text.data() + 8 || !validDate(d))
         return std::nullopt;
     return d;
 }
@@ -81,12 +81,12 @@ std::string rightAligned(const std::string& text, std::size_t width)
 } // namespace
 
 Record::Record(std::shared_ptr<const RecordLayout> layout)
-    : layout_(std::move(layout)), bytes_(layout_->recordLength, ' ')
+        : layout_(std::move(layout)), bytes_(layout_->recordLength, ' ')
 {
 }
 
 Record::Record(std::shared_ptr<const RecordLayout> layout, std::string bytes, std::uint32_t recordNumber)
-    : layout_(std::move(layout)), bytes_(std::move(bytes)), recordNumber_(recordNumber)
+        : layout_(std::move(layout)), bytes_(std::move(bytes)), recordNumber_(recordNumber)
 {
 }
 
@@ -144,7 +144,8 @@ std::optional<std::int64_t> Record::integer(std::string_view name) const
     const std::string_view text = trimmed(raw(f));
     std::int64_t value = 0;
     // Whole numbers are read exactly, beyond what a double holds.
-    if (!text.empty() && std::from_chars(text.data(), text.data() + text.size(), value).ptr == text.data() + text.size())
+    if (!text.empty()
+        && std::from_chars(text.data(), text.data() + text.size(), value).ptr == text.data() + text.size())
         return value;
     const auto asNumber = number(name);
     return asNumber ? std::optional<std::int64_t>(std::llround(*asNumber)) : std::nullopt;
@@ -176,9 +177,15 @@ std::optional<bool> Record::logical(std::string_view name) const
     if (f.type != 'L')
         fail(f, "not a logical column");
     switch (raw(f)[0]) {
-    case 'T': case 't': case 'Y': case 'y':
+    case 'T':
+    case 't':
+    case 'Y':
+    case 'y':
         return true;
-    case 'F': case 'f': case 'N': case 'n':
+    case 'F':
+    case 'f':
+    case 'N':
+    case 'n':
         return false;
     default:
         return std::nullopt;

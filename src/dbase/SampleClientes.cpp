@@ -30,14 +30,15 @@ Field code(const char* name)
     return number(name, 4);
 }
 
-constexpr std::array kSurnames = {"GARCIA", "FERNANDEZ", "GONZALEZ", "RODRIGUEZ", "LOPEZ", "MARTINEZ", "SANCHEZ",
-                                  "PEREZ", "GOMEZ", "MARTIN", "JIMENEZ", "RUIZ", "HERNANDEZ", "DIAZ", "MORENO",
-                                  "MUÑOZ", "ALVAREZ", "ROMERO", "ALONSO", "GUTIERREZ", "NAVARRO", "TORRES",
-                                  "DOMINGUEZ", "VAZQUEZ", "RAMOS", "GIL", "RAMIREZ", "SERRANO", "BLANCO", "MOLINA",
-                                  "CASTRO", "ORTIZ", "RUBIO", "MARIN", "SANZ", "NUÑEZ", "IGLESIAS", "MEDINA"};
-constexpr std::array kNames = {"ANTONIO", "MARIA", "MANUEL", "CARMEN", "JOSE", "ANA", "FRANCISCO", "LAURA",
-                               "DAVID", "ISABEL", "JUAN", "CRISTINA", "JAVIER", "MARTA", "ÁNGEL", "LUCIA",
-                               "PEDRO", "ELENA", "IÑIGO", "PILAR"};
+constexpr std::array kSurnames = {"GARCIA", "FERNANDEZ", "GONZALEZ", "RODRIGUEZ", "LOPEZ",  "MARTINEZ",  "SANCHEZ",
+                                  "PEREZ",  "GOMEZ",     "MARTIN",   "JIMENEZ",   "RUIZ",   "HERNANDEZ", "DIAZ",
+                                  "MORENO", "MUÑOZ",     "ALVAREZ",  "ROMERO",    "ALONSO", "GUTIERREZ", "NAVARRO",
+                                  "TORRES", "DOMINGUEZ", "VAZQUEZ",  "RAMOS",     "GIL",    "RAMIREZ",   "SERRANO",
+                                  "BLANCO", "MOLINA",    "CASTRO",   "ORTIZ",     "RUBIO",  "MARIN",     "SANZ",
+                                  "NUÑEZ",  "IGLESIAS",  "MEDINA"};
+constexpr std::array kNames = {"ANTONIO", "MARIA", "MANUEL", "CARMEN", "JOSE",     "ANA",    "FRANCISCO",
+                               "LAURA",   "DAVID", "ISABEL", "JUAN",   "CRISTINA", "JAVIER", "MARTA",
+                               "ÁNGEL",   "LUCIA", "PEDRO",  "ELENA",  "IÑIGO",    "PILAR"};
 constexpr char kNifLetters[] = "TRWAGMYFPDXBNJZSQVHLCKE";
 
 template <typename List>
@@ -50,23 +51,25 @@ const char* pick(const List& list, std::uint64_t n)
 
 std::vector<Field> clientesFields()
 {
-    return {number("CODCLIENTE", 10), text("APELLIDOS", 60), text("NOMBRE", 40), text("DNI_NETO", 12),
-            text("DNI", 12), text("TELEFONO", 18), text("TELEFONO2", 18), text("FAX", 9), text("EMAIL", 100),
-            text("MOVIL", 18), text("TIPO_VIA", 2), text("DOMICILIO", 100), text("NUMERO", 4), text("PISO", 4),
-            text("VECINDAD", 60), text("COD_INE", 5), text("CODPOSTAL", 5), text("DUPLICADO", 1), text("BLOQUE", 4),
-            text("ESCALERA", 2), text("PLANTA", 2), text("RESTO", 25), number("APROX_KM", 8, 2), text("PEDANIA", 15),
-            text("COD_PROV", 3), text("PROV", 25), text("DIR_NO_NOR", 60), text("COD_PAIS", 3), text("PAIS", 50),
-            logical("RESIDENTE"), text("EST_NO_NOR", 40), text("POB_NO_NOR", 40), text("NUM_NO_NOR", 4),
-            text("DIS_NO_NOR", 10), code("TIPO_DOC"), text("SEXO", 1), code("ESTADOCIVI"), number("CONYUGE", 10),
-            code("TIPOJURIDI"), text("OBSERVACIO", 100), code("REGIMEN"), logical("ENTIDAD"), code("COD_ENTI"),
-            logical("REPRESENTA"), number("TIPO_RET", 6, 2), number("TIPO_RED", 6, 2), text("PADRE", 90),
-            text("MADRE", 90), text("LUGAR_NACI", 50), date("FECHA_NACI"), text("NACIONALID", 50),
-            text("PAIS_NACI", 21), text("PROV_NACI", 25), number("COD_OLD", 10), date("FECHA_FALL"),
-            text("LUGAR_FALL", 50), text("PAIS_FALLE", 21), text("PROV_FALLE", 25), number("CLA_ARCHIV", 10),
-            code("INTERESADO"), text("PROFESION", 100), logical("INCAPAZ"), text("APE_SOL", 100), text("CPAISANT", 3),
-            code("ID_GRUPO"), code("ID_PROFES"), number("CAPITAL", 15, 2), logical("CAPITALR"), logical("CONSERIE"),
-            number("ACCIONES", 10), text("DNI2", 12), text("DNI_NETO2", 12), text("AUSENCIA", 250), code("TIPO_DOC2"),
-            code("ID_ACTIV")};
+    return {number("CODCLIENTE", 10), text("APELLIDOS", 60),    text("NOMBRE", 40),       text("DNI_NETO", 12),
+            text("DNI", 12),          text("TELEFONO", 18),     text("TELEFONO2", 18),    text("FAX", 9),
+            text("EMAIL", 100),       text("MOVIL", 18),        text("TIPO_VIA", 2),      text("DOMICILIO", 100),
+            text("NUMERO", 4),        text("PISO", 4),          text("VECINDAD", 60),     text("COD_INE", 5),
+            text("CODPOSTAL", 5),     text("DUPLICADO", 1),     text("BLOQUE", 4),        text("ESCALERA", 2),
+            text("PLANTA", 2),        text("RESTO", 25),        number("APROX_KM", 8, 2), text("PEDANIA", 15),
+            text("COD_PROV", 3),      text("PROV", 25),         text("DIR_NO_NOR", 60),   text("COD_PAIS", 3),
+            text("PAIS", 50),         logical("RESIDENTE"),     text("EST_NO_NOR", 40),   text("POB_NO_NOR", 40),
+            text("NUM_NO_NOR", 4),    text("DIS_NO_NOR", 10),   code("TIPO_DOC"),         text("SEXO", 1),
+            code("ESTADOCIVI"),       number("CONYUGE", 10),    code("TIPOJURIDI"),       text("OBSERVACIO", 100),
+            code("REGIMEN"),          logical("ENTIDAD"),       code("COD_ENTI"),         logical("REPRESENTA"),
+            number("TIPO_RET", 6, 2), number("TIPO_RED", 6, 2), text("PADRE", 90),        text("MADRE", 90),
+            text("LUGAR_NACI", 50),   date("FECHA_NACI"),       text("NACIONALID", 50),   text("PAIS_NACI", 21),
+            text("PROV_NACI", 25),    number("COD_OLD", 10),    date("FECHA_FALL"),       text("LUGAR_FALL", 50),
+            text("PAIS_FALLE", 21),   text("PROV_FALLE", 25),   number("CLA_ARCHIV", 10), code("INTERESADO"),
+            text("PROFESION", 100),   logical("INCAPAZ"),       text("APE_SOL", 100),     text("CPAISANT", 3),
+            code("ID_GRUPO"),         code("ID_PROFES"),        number("CAPITAL", 15, 2), logical("CAPITALR"),
+            logical("CONSERIE"),      number("ACCIONES", 10),   text("DNI2", 12),         text("DNI_NETO2", 12),
+            text("AUSENCIA", 250),    code("TIPO_DOC2"),        code("ID_ACTIV")};
 }
 
 std::vector<TagSpec> clientesTags()
@@ -110,7 +113,8 @@ void fillClient(Record& record, std::int64_t n)
     record.setText("SEXO", n % 2 ? "H" : "M");
     record.setInteger("ESTADOCIVI", static_cast<std::int64_t>(u % 8));
     record.setInteger("CONYUGE", 0);
-    record.setDate("FECHA_NACI", Date{1940 + static_cast<int>(u % 60), 1 + static_cast<int>(u % 12), 1 + static_cast<int>(u % 28)});
+    record.setDate("FECHA_NACI",
+                   Date{1940 + static_cast<int>(u % 60), 1 + static_cast<int>(u % 12), 1 + static_cast<int>(u % 28)});
     record.setText("NACIONALID", "ESPAÑA");
 }
 

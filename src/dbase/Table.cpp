@@ -23,7 +23,8 @@ std::string indexPathFor(const std::string& tablePath)
     const auto slash = tablePath.find_last_of('/');
     const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
     const std::string base = hasExtension ? tablePath.substr(0, dot) : tablePath;
-    const bool lower = hasExtension && dot + 1 < tablePath.size() && std::islower(static_cast<unsigned char>(tablePath[dot + 1]));
+    const bool lower =
+        hasExtension && dot + 1 < tablePath.size() && std::islower(static_cast<unsigned char>(tablePath[dot + 1]));
     return base + (lower ? ".mdx" : ".MDX");
 }
 
@@ -47,16 +48,16 @@ std::unique_ptr<MdxIndex> openIndex(const std::string& path, const std::vector<F
 {
     if (!exists(path))
         throw DbaseError(path, "the table's production index is missing");
-    return std::make_unique<MdxIndex>(MdxIndex::open(path, fields,
-                                                     access == DbfFile::Access::ReadWrite ? MdxIndex::Access::ReadWrite
-                                                                                          : MdxIndex::Access::ReadOnly));
+    return std::make_unique<MdxIndex>(MdxIndex::open(
+        path, fields, access == DbfFile::Access::ReadWrite ? MdxIndex::Access::ReadWrite : MdxIndex::Access::ReadOnly));
 }
 
 bool sameFile(int fd, const std::string& path)
 {
-    struct stat open {}, named {};
-    return ::fstat(fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
-           open.st_ino == named.st_ino;
+    struct stat open {
+    }, named{};
+    return ::fstat(fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev
+        && open.st_ino == named.st_ino;
 }
 
 std::string trim(std::string_view s)
@@ -89,8 +90,8 @@ std::string plainSearchText(const Value& value)
 } // namespace
 
 Table::Table(DbfFile dbf, std::unique_ptr<MdxIndex> mdx, Options options)
-    : dbf_(std::move(dbf)), mdx_(std::move(mdx)), layout_(std::make_shared<RecordLayout>(dbf_.layout())),
-      options_(options)
+        : dbf_(std::move(dbf)), mdx_(std::move(mdx)), layout_(std::make_shared<RecordLayout>(dbf_.layout())),
+          options_(options)
 {
 }
 
@@ -142,8 +143,9 @@ std::vector<TagInfo> Table::tags() const
 Record Table::read(std::uint32_t recordNumber) const
 {
     if (recordNumber == 0 || recordNumber > dbf_.recordCount())
-        throw DbaseError(path(), "there is no record " + std::to_string(recordNumber) + " (the table has " +
-                                     std::to_string(dbf_.recordCount()) + ")");
+        throw DbaseError(path(),
+                         "there is no record " + std::to_string(recordNumber) + " (the table has "
+                             + std::to_string(dbf_.recordCount()) + ")");
     return Record(layout_, dbf_.readRecord(recordNumber), recordNumber);
 }
 
@@ -165,7 +167,8 @@ void Table::forEachRaw(const RecordVisitor& visit) const
         const std::uint32_t n = std::min(perChunk, count - first + 1);
         dbf_.readRecordsInto(first, n, chunk);
         for (std::uint32_t i = 0; i < n; ++i)
-            visit(first + i, std::string_view(chunk).substr(std::size_t(i) * layout_->recordLength, layout_->recordLength));
+            visit(first + i,
+                  std::string_view(chunk).substr(std::size_t(i) * layout_->recordLength, layout_->recordLength));
     }
 }
 
@@ -255,12 +258,18 @@ void Table::update(const Record& record)
 
 void Table::markDeleted(std::uint32_t recordNumber)
 {
-    rewrite(recordNumber, [](std::string old) { old[0] = DbfFile::kDeleted; return old; });
+    rewrite(recordNumber, [](std::string old) {
+        old[0] = DbfFile::kDeleted;
+        return old;
+    });
 }
 
 void Table::recall(std::uint32_t recordNumber)
 {
-    rewrite(recordNumber, [](std::string old) { old[0] = DbfFile::kLive; return old; });
+    rewrite(recordNumber, [](std::string old) {
+        old[0] = DbfFile::kLive;
+        return old;
+    });
 }
 
 void Table::rewrite(std::uint32_t recordNumber, const std::function<std::string(const std::string&)>& change)
@@ -358,10 +367,22 @@ TagCursor Table::cursor(std::string_view tag) const
     return TagCursor(*this, t, mdx_->cursor(t));
 }
 
-bool TagCursor::first() { return cursor_.first(); }
-bool TagCursor::last() { return cursor_.last(); }
-bool TagCursor::next() { return cursor_.next(); }
-bool TagCursor::previous() { return cursor_.previous(); }
+bool TagCursor::first()
+{
+    return cursor_.first();
+}
+bool TagCursor::last()
+{
+    return cursor_.last();
+}
+bool TagCursor::next()
+{
+    return cursor_.next();
+}
+bool TagCursor::previous()
+{
+    return cursor_.previous();
+}
 
 bool TagCursor::seek(const std::vector<Value>& values, SeekMode mode)
 {

@@ -43,7 +43,9 @@ public:
 private:
     friend class Table;
     TagCursor(const Table& table, std::size_t tag, MdxCursor cursor)
-        : table_(&table), tag_(tag), cursor_(std::move(cursor)) {}
+            : table_(&table), tag_(tag), cursor_(std::move(cursor))
+    {
+    }
 
     const Table* table_;
     std::size_t tag_;

@@ -159,8 +159,9 @@ void GuardaContenedorPrincipal(TClientDataSet& tabla, int codigo, const QString&
         guardaEn(tabla, ArchivoXML_DNI(codigo, dni, QString()));
     if (configuracion.GetAnadirDocumentosABD()) {
         const QString neto = DNI_Neto(dni);
-        guardaEn(tabla, neto.isEmpty() ? QString()
-                                       : SlashSep(VAR_ESCANER_DATOS_XML_PATH(), QStringLiteral("SCN") + neto + kPrincipal));
+        guardaEn(tabla,
+                 neto.isEmpty() ? QString()
+                                : SlashSep(VAR_ESCANER_DATOS_XML_PATH(), QStringLiteral("SCN") + neto + kPrincipal));
     }
 }
 
@@ -198,7 +199,8 @@ bool IncorporaDocumento2(TClientDataSet& archivados, const QString& fichero2)
     const QByteArray anverso = documento2.FieldByName(QStringLiteral("Contenido"))->AsBytes();
     documento2.Next();
     const bool hayReverso = !documento2.Eof();
-    const QByteArray reverso = hayReverso ? documento2.FieldByName(QStringLiteral("Contenido"))->AsBytes() : QByteArray();
+    const QByteArray reverso =
+        hayReverso ? documento2.FieldByName(QStringLiteral("Contenido"))->AsBytes() : QByteArray();
 
     archivados.Append();
     archivados.FieldByName(QStringLiteral("Orden"))->SetAsInteger(orden);

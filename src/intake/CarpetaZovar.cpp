@@ -39,7 +39,7 @@ QString CopiaDeCara(const QString& carpetaDia, const QString& nombre, const QStr
 QDate FechaDeCarpeta(const QString& nombre)
 {
     const bool seisCifras = nombre.size() == 6
-                            && std::all_of(nombre.cbegin(), nombre.cend(), [](QChar c) { return c >= QChar('0') && c <= QChar('9'); });
+        && std::all_of(nombre.cbegin(), nombre.cend(), [](QChar c) { return c >= QChar('0') && c <= QChar('9'); });
     if (!seisCifras)
         return {};
     return QDate(2000 + nombre.left(2).toInt(), nombre.mid(2, 2).toInt(), nombre.mid(4, 2).toInt());
@@ -61,7 +61,7 @@ bool GuardaCarpetaZovarDia(const TClaseConfEscaner& config, const QString& anver
         return false;
     // The copy replaces an older one whole, so nobody ever sees half a face.
     const bool copiadas = CopiaFichero(anverso, CopiaDeCara(carpetaDia, nombre, SUFIJO_ANVERSO, anverso), true)
-                          && CopiaFichero(reverso, CopiaDeCara(carpetaDia, nombre, SUFIJO_REVERSO, reverso), true);
+        && CopiaFichero(reverso, CopiaDeCara(carpetaDia, nombre, SUFIJO_REVERSO, reverso), true);
     EliminaCarpetaZovarDia(config);
     return copiadas;
 }

@@ -40,7 +40,7 @@ bool EsDocumentoSuelto(int perfil)
 class PerfilTemporal {
 public:
     PerfilTemporal(TClaseConfEscaner& configuracion, int perfil)
-        : configuracion_(configuracion), anterior_(configuracion.GetPerfil())
+            : configuracion_(configuracion), anterior_(configuracion.GetPerfil())
     {
         configuracion_.SetPerfil(perfil);
     }
@@ -64,14 +64,14 @@ private:
 } // namespace
 
 EscaneoDocumentos::EscaneoDocumentos(QWidget* ventana, TClaseConfEscaner& configuracion, Incorporacion incorpora)
-    : ventana_(ventana), configuracion_(configuracion), incorpora_(std::move(incorpora))
+        : ventana_(ventana), configuracion_(configuracion), incorpora_(std::move(incorpora))
 {
 }
 
 bool EscaneoDocumentos::escaneaHoja(const QString& dispositivo, int resolucion, QStringList& ficheros)
 {
-    const ResultadoEscaneo resultado = EscaneaConProgreso(
-        ventana_, {dispositivo, resolucion, OrigenHojas::Plano, configuracion_.GetPathImagenes()});
+    const ResultadoEscaneo resultado =
+        EscaneaConProgreso(ventana_, {dispositivo, resolucion, OrigenHojas::Plano, configuracion_.GetPathImagenes()});
     ficheros << resultado.ficheros;
     if (!resultado.correcto())
         Mensaje_Error(ventana_, resultado.error, kTitulo);
@@ -104,7 +104,8 @@ void EscaneoDocumentos::giraPasaportes(const QStringList& ficheros)
             fallos << error;
     }
     if (!fallos.isEmpty())
-        Mensaje_Error(ventana_, QStringLiteral("No se han podido girar algunas imágenes:\n") + fallos.join('\n'), kTitulo);
+        Mensaje_Error(ventana_, QStringLiteral("No se han podido girar algunas imágenes:\n") + fallos.join('\n'),
+                      kTitulo);
 }
 
 void EscaneoDocumentos::entrega(int perfil, const QStringList& ficheros, bool pasaporteConDosCaras)
@@ -162,10 +163,13 @@ bool EscaneoDocumentos::FI6130Escanear()
         Mensaje_Error(ventana_, QStringLiteral("No se ha configurado el programa de captura por lotes."), kTitulo);
         return false;
     }
-    const QString parametros = QStringLiteral("/BATCH:") + perfil->loteFi6130 + QStringLiteral(" /SHOWUI:0 /PROGRES:0 /exit");
+    const QString parametros =
+        QStringLiteral("/BATCH:") + perfil->loteFi6130 + QStringLiteral(" /SHOWUI:0 /PROGRES:0 /exit");
     if (!EjecutaUnaAplication(programa, parametros)) {
-        Mensaje_Error(ventana_, QStringLiteral("No se ha podido iniciar el programa de captura por lotes %1.")
-                                    .arg(QDir::toNativeSeparators(programa)), kTitulo);
+        Mensaje_Error(ventana_,
+                      QStringLiteral("No se ha podido iniciar el programa de captura por lotes %1.")
+                          .arg(QDir::toNativeSeparators(programa)),
+                      kTitulo);
         return false;
     }
     return true;

@@ -20,17 +20,28 @@ constexpr SANE_Int kBloqueLectura = 64 * 1024;
 QString DescribeEstado(SANE_Status estado)
 {
     switch (estado) {
-    case SANE_STATUS_UNSUPPORTED: return QStringLiteral("el escáner no admite la operación");
-    case SANE_STATUS_CANCELLED: return QStringLiteral("la operación se ha cancelado");
-    case SANE_STATUS_DEVICE_BUSY: return QStringLiteral("el escáner está ocupado");
-    case SANE_STATUS_INVAL: return QStringLiteral("el escáner no existe o no admite la petición");
-    case SANE_STATUS_JAMMED: return QStringLiteral("el alimentador de hojas se ha atascado");
-    case SANE_STATUS_NO_DOCS: return QStringLiteral("no hay hojas en el escáner");
-    case SANE_STATUS_COVER_OPEN: return QStringLiteral("la tapa del escáner está abierta");
-    case SANE_STATUS_IO_ERROR: return QStringLiteral("falla la comunicación con el escáner");
-    case SANE_STATUS_NO_MEM: return QStringLiteral("no hay memoria suficiente");
-    case SANE_STATUS_ACCESS_DENIED: return QStringLiteral("no hay permiso para usar el escáner");
-    default: return QStringLiteral("error del escáner");
+    case SANE_STATUS_UNSUPPORTED:
+        return QStringLiteral("el escáner no admite la operación");
+    case SANE_STATUS_CANCELLED:
+        return QStringLiteral("la operación se ha cancelado");
+    case SANE_STATUS_DEVICE_BUSY:
+        return QStringLiteral("el escáner está ocupado");
+    case SANE_STATUS_INVAL:
+        return QStringLiteral("el escáner no existe o no admite la petición");
+    case SANE_STATUS_JAMMED:
+        return QStringLiteral("el alimentador de hojas se ha atascado");
+    case SANE_STATUS_NO_DOCS:
+        return QStringLiteral("no hay hojas en el escáner");
+    case SANE_STATUS_COVER_OPEN:
+        return QStringLiteral("la tapa del escáner está abierta");
+    case SANE_STATUS_IO_ERROR:
+        return QStringLiteral("falla la comunicación con el escáner");
+    case SANE_STATUS_NO_MEM:
+        return QStringLiteral("no hay memoria suficiente");
+    case SANE_STATUS_ACCESS_DENIED:
+        return QStringLiteral("no hay permiso para usar el escáner");
+    default:
+        return QStringLiteral("error del escáner");
     }
 }
 
@@ -188,8 +199,8 @@ Ajustes AjustaDispositivo(SANE_Handle dispositivo, const PeticionEscaneo& petici
 {
     AjustaTexto(dispositivo, SANE_NAME_SCAN_MODE,
                 [](const QString& modo) { return modo.compare(SANE_VALUE_SCAN_MODE_COLOR, Qt::CaseInsensitive) == 0; });
-    const bool alimentador = peticion.origen == OrigenHojas::Alimentador
-        && AjustaTexto(dispositivo, SANE_NAME_SCAN_SOURCE, EsAlimentador);
+    const bool alimentador =
+        peticion.origen == OrigenHojas::Alimentador && AjustaTexto(dispositivo, SANE_NAME_SCAN_SOURCE, EsAlimentador);
     if (peticion.origen == OrigenHojas::Plano)
         AjustaTexto(dispositivo, SANE_NAME_SCAN_SOURCE, EsPlano);
     const std::optional<int> comun = AjustaNumero(dispositivo, SANE_NAME_SCAN_RESOLUTION, peticion.resolucion);
@@ -218,17 +229,17 @@ TramaSane LeeTrama(const Lectura& lectura, int hoja)
 {
     TramaSane trama;
     if (sane_get_parameters(lectura.dispositivo, &trama.parametros) != SANE_STATUS_GOOD)
-        throw FalloSane(lectura.peticion.dispositivo, QStringLiteral("leer la hoja %1").arg(hoja), SANE_STATUS_IO_ERROR);
-    const qint64 esperado = trama.parametros.lines > 0
-        ? qint64(trama.parametros.lines) * trama.parametros.bytes_per_line
-        : -1;
+        throw FalloSane(lectura.peticion.dispositivo, QStringLiteral("leer la hoja %1").arg(hoja),
+                        SANE_STATUS_IO_ERROR);
+    const qint64 esperado =
+        trama.parametros.lines > 0 ? qint64(trama.parametros.lines) * trama.parametros.bytes_per_line : -1;
     QByteArray bloque(kBloqueLectura, Qt::Uninitialized);
     for (;;) {
         if (lectura.cancelar)
             throw EscaneoCancelado{};
         SANE_Int leidos = 0;
-        const SANE_Status estado = sane_read(lectura.dispositivo, reinterpret_cast<SANE_Byte*>(bloque.data()),
-                                             kBloqueLectura, &leidos);
+        const SANE_Status estado =
+            sane_read(lectura.dispositivo, reinterpret_cast<SANE_Byte*>(bloque.data()), kBloqueLectura, &leidos);
         if (estado == SANE_STATUS_EOF)
             return trama;
         if (estado != SANE_STATUS_GOOD)
@@ -262,13 +273,14 @@ QImage LeeHoja(const Lectura& lectura, int hoja)
 QString ReservaNombre(const QString& carpeta)
 {
     for (;;) {
-        const QString nombre = SiguienteNombreSinRepetir(carpeta, PREFIJO_IMAGEN, QStringLiteral("jpg"), kDigitosImagen);
+        const QString nombre =
+            SiguienteNombreSinRepetir(carpeta, PREFIJO_IMAGEN, QStringLiteral("jpg"), kDigitosImagen);
         QFile fichero(nombre);
         if (fichero.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return nombre;
         if (!fichero.exists())
-            throw FalloEscaner{QStringLiteral("No se puede crear %1 (%2).").arg(QDir::toNativeSeparators(nombre),
-                                                                              fichero.errorString())};
+            throw FalloEscaner{QStringLiteral("No se puede crear %1 (%2).")
+                                   .arg(QDir::toNativeSeparators(nombre), fichero.errorString())};
     }
 }
 

@@ -15,10 +15,10 @@ enum class OrigenHojas {
 };
 
 struct PeticionEscaneo {
-    QString dispositivo; // SANE device name ("test:0", "fujitsu:libusb:002:004")
+    QString dispositivo;  // SANE device name ("test:0", "fujitsu:libusb:002:004")
     int resolucion = 300; // dots per inch on both axes; the nearest the device offers is used
     OrigenHojas origen = OrigenHojas::Plano;
-    QString carpeta;     // where the files are written (created when missing)
+    QString carpeta; // where the files are written (created when missing)
 };
 
 struct ResultadoEscaneo {

@@ -56,8 +56,8 @@ bool UsaLoteI940(const TClaseConfEscaner& config)
 {
     if (!config.GetI940())
         return false;
-    const bool otroEscaner = config.GetScanSnap() || config.GetFI6130() || config.GetP208() || config.GetICARBox()
-                             || config.GetTwain();
+    const bool otroEscaner =
+        config.GetScanSnap() || config.GetFI6130() || config.GetP208() || config.GetICARBox() || config.GetTwain();
     return !otroEscaner || EsPerfilDeIdentidad(config.GetPerfil());
 }
 
@@ -68,15 +68,15 @@ void AvisaArchivosNoEncontrados(const QStringList& archivos)
     QStringList nativos;
     for (const QString& archivo : archivos)
         nativos.append(QDir::toNativeSeparators(archivo));
-    Mensaje_Emergente(QStringLiteral("Velmora"), QStringLiteral("No se han encontrado los ficheros:\r") + nativos.join(u'\r'),
+    Mensaje_Emergente(QStringLiteral("Velmora"),
+                      QStringLiteral("No se han encontrado los ficheros:\r") + nativos.join(u'\r'),
                       QStringLiteral("Fichero no encontrado"));
 }
 
 TIncorporacion::TIncorporacion(VentanaIntake& ventana)
-    : ventana_(ventana)
-    , reconocedorTexto_([this](const QStringList& imagenes) {
-        return TClassPoderOCR(imagenes, Config().GetPathScan2PDF()).AnalizaPoder();
-    })
+        : ventana_(ventana), reconocedorTexto_([this](const QStringList& imagenes) {
+              return TClassPoderOCR(imagenes, Config().GetPathScan2PDF()).AnalizaPoder();
+          })
 {
 }
 

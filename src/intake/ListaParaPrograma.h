@@ -8,7 +8,7 @@
 inline constexpr int kLimiteLineaDeComandos = 1900;
 
 enum class FormatoLista {
-    PuntoYComa,  // every file followed by ";" (the suite's "/SCNU " and "/SCNA ")
+    PuntoYComa,     // every file followed by ";" (the suite's "/SCNU " and "/SCNA ")
     Entrecomillado, // every file in double quotes and a space (the OCR-to-Word program)
 };
 

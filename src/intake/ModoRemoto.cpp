@@ -73,11 +73,7 @@ void ReparteArchivos(VentanaIntake& ventana, int perfil, const QString& origen,
 // Puts the remote-mode Tag back however the processing ends.
 class RestauraModo {
 public:
-    explicit RestauraModo(VentanaIntake& ventana)
-        : ventana_(ventana)
-        , tag_(ventana.TagModoRemoto())
-    {
-    }
+    explicit RestauraModo(VentanaIntake& ventana) : ventana_(ventana), tag_(ventana.TagModoRemoto()) {}
     ~RestauraModo() { ventana_.SetTagModoRemoto(tag_); }
     RestauraModo(const RestauraModo&) = delete;
     RestauraModo& operator=(const RestauraModo&) = delete;
@@ -91,7 +87,8 @@ private:
 
 void CompartePorCarpeta(VentanaIntake& ventana, const QStringList& lista)
 {
-    const QString carpeta = ventana.Configuracion().CarpetaRemota(ventana.Configuracion().GetPerfil(), RolRemoto::Servidor);
+    const QString carpeta =
+        ventana.Configuracion().CarpetaRemota(ventana.Configuracion().GetPerfil(), RolRemoto::Servidor);
     if (carpeta.isEmpty()) {
         Mensaje_Emergente(kTituloCompartir, QStringLiteral("Revise los perfiles creados para compartir el escáner"),
                           kCarpetaNoEncontrada);

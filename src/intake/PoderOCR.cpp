@@ -36,8 +36,7 @@ bool EscribeTexto(const QString& fichero, const QString& texto)
 } // namespace
 
 TClassPoderOCR::TClassPoderOCR(QStringList imagenes, QString carpeta)
-    : imagenes_(std::move(imagenes))
-    , carpeta_(std::move(carpeta))
+        : imagenes_(std::move(imagenes)), carpeta_(std::move(carpeta))
 {
 }
 

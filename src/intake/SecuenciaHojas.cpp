@@ -17,8 +17,7 @@ const QString kDNIAnverso =
     QStringLiteral("Coloque el anverso del D.N.I. en el escaner y pulse el botón Aceptar para comenzar");
 const QString kDNIReverso =
     QStringLiteral("Coloque el reverso del D.N.I. en el escaner y pulse el botón Aceptar para comenzar");
-const QString kDocumento =
-    QStringLiteral("Coloque el documento en el escaner y pulse el botón Aceptar para comenzar");
+const QString kDocumento = QStringLiteral("Coloque el documento en el escaner y pulse el botón Aceptar para comenzar");
 
 QString TextoPasaporteHoja(Lector lector, int hoja)
 {
@@ -35,8 +34,7 @@ bool Acepta(QWidget* ventana, const QString& texto, const QString& cabecera = kC
 
 void MientrasAcepte(QWidget* ventana, const QString& texto, const QString& cabecera, const EscaneaHoja& escanea)
 {
-    while (Acepta(ventana, texto, cabecera) && escanea()) {
-    }
+    while (Acepta(ventana, texto, cabecera) && escanea()) {}
 }
 
 void HojasPasaporte(QWidget* ventana, Lector lector, int opcion, const EscaneaHoja& escanea)
@@ -65,7 +63,8 @@ void SecuenciaHojas(QWidget* ventana, Lector lector, ClaseDocumento clase, int o
         if (clase == ClaseDocumento::Pasaporte)
             MientrasAcepte(ventana, kPasaporteContinuo, kCabecera, escanea);
         else
-            MientrasAcepte(ventana, kDNIContinuo, lector == Lector::ICAR ? kCabeceraDNIContinuoICAR : kCabecera, escanea);
+            MientrasAcepte(ventana, kDNIContinuo, lector == Lector::ICAR ? kCabeceraDNIContinuoICAR : kCabecera,
+                           escanea);
     } else if (clase == ClaseDocumento::Pasaporte) {
         HojasPasaporte(ventana, lector, opcion, escanea);
     } else {

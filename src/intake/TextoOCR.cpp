@@ -25,7 +25,9 @@ bool ValidaEspaciosInsertados(const QString& texto)
     for (qsizetype i = 0; i + 1 < texto.size(); ++i) {
         const bool espacio = texto.at(i) == kEspacio;
         switch (estado) {
-        case 0: estado = 1; break;
+        case 0:
+            estado = 1;
+            break;
         case 1:
             if (!espacio)
                 return false;
@@ -35,7 +37,8 @@ bool ValidaEspaciosInsertados(const QString& texto)
             if (!espacio)
                 estado = 4;
             break;
-        case 4: return espacio;
+        case 4:
+            return espacio;
         }
     }
     return false;

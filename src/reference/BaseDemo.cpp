@@ -54,7 +54,8 @@ std::vector<Fila> leeCsv(const QDir& datos, const QString& nombre)
         const QStringList valores = texto.split(u';');
         const QString origen = QStringLiteral("%1:%2").arg(nombre).arg(linea);
         if (valores.size() != cabecera.size())
-            falla(QStringLiteral("%1: %2 valores para %3 columnas").arg(origen).arg(valores.size()).arg(cabecera.size()));
+            falla(
+                QStringLiteral("%1: %2 valores para %3 columnas").arg(origen).arg(valores.size()).arg(cabecera.size()));
         Fila fila{origen, {}};
         for (qsizetype i = 0; i < cabecera.size(); ++i)
             fila.valores.insert(cabecera[i], valores[i]);
@@ -145,11 +146,15 @@ std::vector<Fila> filasMunicipios(const QDir& datos, const std::vector<Fila>& po
     QHash<QString, QString> codigoPostal;
     for (const Fila& postal : postales)
         if (!codigoPostal.contains(postal.valores.value(QStringLiteral("COD_INE"))))
-            codigoPostal.insert(postal.valores.value(QStringLiteral("COD_INE")), postal.valores.value(QStringLiteral("CODPOSTAL")));
-    std::vector<Fila> filas = conValor(leeCsv(datos, QStringLiteral("municipios.csv")), QStringLiteral("ENT_MENOR"), QStringLiteral("F"));
+            codigoPostal.insert(postal.valores.value(QStringLiteral("COD_INE")),
+                                postal.valores.value(QStringLiteral("CODPOSTAL")));
+    std::vector<Fila> filas =
+        conValor(leeCsv(datos, QStringLiteral("municipios.csv")), QStringLiteral("ENT_MENOR"), QStringLiteral("F"));
     for (Fila& fila : filas)
-        fila.valores.insert(QStringLiteral("CODPOSTAL"), codigoPostal.value(fila.valores.value(QStringLiteral("COD_INE"))));
-    for (Fila& entidad : conValor(leeCsv(datos, QStringLiteral("entidades-menores.csv")), QStringLiteral("ENT_MENOR"), QStringLiteral("T")))
+        fila.valores.insert(QStringLiteral("CODPOSTAL"),
+                            codigoPostal.value(fila.valores.value(QStringLiteral("COD_INE"))));
+    for (Fila& entidad : conValor(leeCsv(datos, QStringLiteral("entidades-menores.csv")), QStringLiteral("ENT_MENOR"),
+                                  QStringLiteral("T")))
         filas.push_back(std::move(entidad));
     return filas;
 }
@@ -206,7 +211,8 @@ void trasladaTablas(const QDir& trabajo, const QDir& destino)
     const QStringList ficheros = ficherosDe(trabajo);
     compruebaLibres(destino, ficheros);
     for (const QString& fichero : ficheros) {
-        if (!destino.mkpath(QFileInfo(fichero).path()) || !QFile::rename(trabajo.filePath(fichero), destino.filePath(fichero)))
+        if (!destino.mkpath(QFileInfo(fichero).path())
+            || !QFile::rename(trabajo.filePath(fichero), destino.filePath(fichero)))
             falla(QStringLiteral("no se ha podido llevar %1 a %2").arg(fichero, destino.path()));
     }
 }

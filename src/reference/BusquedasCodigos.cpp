@@ -172,8 +172,10 @@ bool BuscaRegistro(const QString& plaza, const QString& numero)
     if (!TBBusca(registros, {QStringLiteral("REGISTRO"), clave}, true))
         return false;
     TClientDataSet& finca = DMEscanerFincas->CDSFinca;
-    finca.FieldByName(QStringLiteral("CODREGISTRO"))->SetAsInteger(registros.FieldByName(QStringLiteral("CLA_REGIST"))->AsInteger());
-    finca.FieldByName(QStringLiteral("NOMBREREGISTRO"))->SetAsString(registros.FieldByName(QStringLiteral("REGISTRO"))->AsString());
+    finca.FieldByName(QStringLiteral("CODREGISTRO"))
+        ->SetAsInteger(registros.FieldByName(QStringLiteral("CLA_REGIST"))->AsInteger());
+    finca.FieldByName(QStringLiteral("NOMBREREGISTRO"))
+        ->SetAsString(registros.FieldByName(QStringLiteral("REGISTRO"))->AsString());
     return true;
 }
 

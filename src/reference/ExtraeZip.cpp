@@ -117,7 +117,8 @@ void escribeFichero(zip_t* zip, const Entrada& entrada, const QString& ruta)
     for (;;) {
         const zip_int64_t leidos = zip_fread(origen.get(), bloque.data(), bloque.size());
         if (leidos < 0)
-            throw FalloZip(QStringLiteral("%1: %2").arg(entrada.nombre, textoDeError(zip_file_get_error(origen.get()))));
+            throw FalloZip(
+                QStringLiteral("%1: %2").arg(entrada.nombre, textoDeError(zip_file_get_error(origen.get()))));
         if (leidos == 0)
             break;
         if (destino.write(bloque.data(), leidos) != leidos)

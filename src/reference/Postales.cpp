@@ -82,7 +82,7 @@ QString carpetaExistente(const QString& alias)
 class Actualizacion {
 public:
     Actualizacion(QWidget* propietario, const QString& carpeta, const QString& servidor)
-        : propietario_(propietario), carpeta_(carpeta), servidor_(servidor)
+            : propietario_(propietario), carpeta_(carpeta), servidor_(servidor)
     {
     }
 
@@ -91,8 +91,8 @@ public:
         AvisoEspera espera(QStringLiteral("Descargando ficheros..."), propietario_);
         try {
             if (!QDir().mkpath(seguridad()) || !QFileInfo(seguridad()).isDir()) {
-                avisaActualizacion(QStringLiteral("No se ha podido crear la carpeta para almacenar una copia de seguridad"),
-                                   kRevise);
+                avisaActualizacion(
+                    QStringLiteral("No se ha podido crear la carpeta para almacenar una copia de seguridad"), kRevise);
                 return;
             }
             if (faltaTablaPostal(carpeta_))

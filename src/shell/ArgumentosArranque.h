@@ -11,10 +11,10 @@
 #include <QStringList>
 
 struct OrdenArranque {
-    QList<int> perfiles;         // one profile change per "CAMBIAR", in order
-    QStringList archivos;        // the plain file arguments before "AV", in order
-    bool escanerAvisa = false;   // "AV" was given
-    QString carpetaEscaner;      // folder of the file after "AV", with its last separator; may be empty
+    QList<int> perfiles;       // one profile change per "CAMBIAR", in order
+    QStringList archivos;      // the plain file arguments before "AV", in order
+    bool escanerAvisa = false; // "AV" was given
+    QString carpetaEscaner;    // folder of the file after "AV", with its last separator; may be empty
 };
 
 // argumentos: the command line without the program itself. A "CAMBIAR" whose value is empty or not

@@ -129,7 +129,8 @@ void CanalMensajes::dejaDeEscuchar()
 void CanalMensajes::entrega(const MensajeVentana& mensaje)
 {
     // Queued, so that a handler that opens a modal window never runs inside the socket's callback.
-    QMetaObject::invokeMethod(this, [this, mensaje] { emit mensajeRecibido(mensaje); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, mensaje] { emit mensajeRecibido(mensaje); }, Qt::QueuedConnection);
 }
 
 void CanalMensajes::aceptaConexiones()

@@ -16,17 +16,17 @@ enum class TipoEscaner { Twain = 1, ICAR = 2, Fi6130 = 3 };
 
 struct Perfil {
     int numero;
-    QString nombre;          // shown after "Perfil activado: "
-    QString sufijoNombres;   // object names: "acTwain" / "acPerfiles" / "MITwain" / "MIPerfiles" + this
-    QString tituloEscanear;  // caption of the scan action
-    QString tituloPerfil;    // caption of the profile action
-    QString pista;           // hint of the profile action
-    QString formato;         // "JPG" or "PDF"
-    QString loteFi6130;      // batch name given to the sheet-fed scanner's capture program
-    QString envioNorvel;     // command the practice suite is handed the documents with; empty: filing window
-    quint8 visibleCon;       // kinds whose scan popup shows this profile (see ofrecidoPor)
-    quint8 escaneaCon;       // kinds with which this profile's scan action scans (see escanea)
-    bool avisaCompanero;     // the scan action tells the configuration companion the new profile
+    QString nombre;         // shown after "Perfil activado: "
+    QString sufijoNombres;  // object names: "acTwain" / "acPerfiles" / "MITwain" / "MIPerfiles" + this
+    QString tituloEscanear; // caption of the scan action
+    QString tituloPerfil;   // caption of the profile action
+    QString pista;          // hint of the profile action
+    QString formato;        // "JPG" or "PDF"
+    QString loteFi6130;     // batch name given to the sheet-fed scanner's capture program
+    QString envioNorvel;    // command the practice suite is handed the documents with; empty: filing window
+    quint8 visibleCon;      // kinds whose scan popup shows this profile (see ofrecidoPor)
+    quint8 escaneaCon;      // kinds with which this profile's scan action scans (see escanea)
+    bool avisaCompanero;    // the scan action tells the configuration companion the new profile
 
     bool ofrecidoPor(TipoEscaner tipo) const;
     bool escanea(TipoEscaner tipo) const;

@@ -6,8 +6,8 @@
 namespace {
 
 const QByteArray kMarca("VLM1");
-constexpr qsizetype kCabecera = 8;                  // mark + length
-constexpr qsizetype kDatosFijos = 4 + 8;             // number + wParam
+constexpr qsizetype kCabecera = 8;       // mark + length
+constexpr qsizetype kDatosFijos = 4 + 8; // number + wParam
 constexpr qsizetype kTextoMaximo = TAMANO_MAXIMO_TRAMA - kCabecera - kDatosFijos;
 
 template <typename T>

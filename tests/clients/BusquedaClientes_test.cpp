@@ -90,10 +90,9 @@ TEST_F(BusquedaClientesTest, LaBusquedaCombinadaPrefiereLaSuiteSalvoElClienteEdi
         const char* documento;
         int esperado;
     } casos[] = {
-        {true, false, 57, "12345678Z", 0}, // the client being edited is no match
-        {true, true, 57, "12345678Z", 2},  // ... but the own table's record is
-        {true, true, 0, "12345678Z", 1},
-        {false, true, 0, "12345678Z", 2},  // suite off: only the own table
+        {true, false, 57, "12345678Z", 0},                                   // the client being edited is no match
+        {true, true, 57, "12345678Z", 2},                                    // ... but the own table's record is
+        {true, true, 0, "12345678Z", 1},   {false, true, 0, "12345678Z", 2}, // suite off: only the own table
         {true, true, 0, "33333333P", 0},
     };
     usaTablaPropia(true);

@@ -29,8 +29,8 @@ TEST_F(EstructuraClientesTest, SetentaYCincoColumnasDeLasQueViajan57EnSusGrupos)
                   {"TIPO_RET", ClaseValor::Real},     {"RESIDENTE", ClaseValor::Logico},
                   {"FECHA_NACI", ClaseValor::Fecha},  {"DNI_NETO2", ClaseValor::Texto}};
     for (const auto& caso : clases) {
-        auto columna = std::ranges::find_if(ColumnasViajeras(),
-                                            [&](const ColumnaCliente& c) { return caso.columna == std::string(c.nombre); });
+        auto columna = std::ranges::find_if(
+            ColumnasViajeras(), [&](const ColumnaCliente& c) { return caso.columna == std::string(c.nombre); });
         ASSERT_NE(columna, ColumnasViajeras().end()) << caso.columna;
         EXPECT_EQ(columna->clase(), caso.clase) << caso.columna;
     }

@@ -46,10 +46,7 @@ protected:
         return r;
     }
     // Stores through the whole chain and deletes the summary, as the container writer does.
-    void guarda(int codigo, TDNIStruct r, bool todo = true)
-    {
-        QFile::remove(GuardarClienteXML(codigo, r, todo, true));
-    }
+    void guarda(int codigo, TDNIStruct r, bool todo = true) { QFile::remove(GuardarClienteXML(codigo, r, todo, true)); }
     void fijaEnlace(qint64 codigo, qint64 conyuge, qint64 estadoCivil, qint64 regimen) const
     {
         dbase::Table tabla = dbase::Table::open(norvel("CLIENTES.DBF").toStdString());
@@ -206,8 +203,9 @@ TEST_F(GuardadoClientesTest, UnCodigoNuevoQueQuedaEnCeroPideRepararLaTabla)
     const Mensaje& aviso = guion.mensajes().first();
     EXPECT_EQ(aviso.tipo, TipoMensaje::Emergente);
     EXPECT_EQ(aviso.titulo, "Compruebe la tabla de clientes");
-    EXPECT_EQ(aviso.texto, "Puede que la tabla de clientes necesite una reparación. Póngase en contacto con nuestro "
-                           "servicio técnico");
+    EXPECT_EQ(aviso.texto,
+              "Puede que la tabla de clientes necesite una reparación. Póngase en contacto con nuestro "
+              "servicio técnico");
     EXPECT_EQ(aviso.segundoTexto, "");
     EXPECT_EQ(aviso.icono, IconoAdvertencia);
 }

@@ -58,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, BdeSamples,
 TEST(DbfFile, ReadsDbaseSampleWithoutEndMarker)
 {
     QTemporaryDir dir;
-    const DbfFile file = DbfFile::open(dbasetest::copySample(dir, "dbase-jdbfdriver/TEST.DBF"), DbfFile::Access::ReadOnly);
+    const DbfFile file =
+        DbfFile::open(dbasetest::copySample(dir, "dbase-jdbfdriver/TEST.DBF"), DbfFile::Access::ReadOnly);
     EXPECT_TRUE(file.hasProductionIndex());
     EXPECT_STREQ(file.layout().codePage.name(), "cp437");
     ASSERT_EQ(file.recordCount(), 3u);
@@ -72,8 +73,11 @@ TEST(DbfFile, CreatedTableIsReadByAnIndependentReader)
     const std::string path = dir.filePath("NUEVA.DBF").toStdString();
     {
         DbfFile file = DbfFile::create(path,
-                                       {{"NOMBRE", 'C', 20, 0, 0}, {"CODIGO", 'N', 10, 0, 0}, {"IMPORTE", 'N', 12, 2, 0},
-                                        {"FECHA", 'D', 8, 0, 0}, {"ACTIVO", 'L', 1, 0, 0}},
+                                       {{"NOMBRE", 'C', 20, 0, 0},
+                                        {"CODIGO", 'N', 10, 0, 0},
+                                        {"IMPORTE", 'N', 12, 2, 0},
+                                        {"FECHA", 'D', 8, 0, 0},
+                                        {"ACTIVO", 'L', 1, 0, 0}},
                                        false, CodePage::windows1252());
         Record r(std::make_shared<RecordLayout>(file.layout()));
         r.setText("NOMBRE", "Muñoz Peña");
@@ -88,10 +92,12 @@ TEST(DbfFile, CreatedTableIsReadByAnIndependentReader)
         file.writeRecordCount(2, DbfFile::today());
     }
     QProcess python;
-    python.start("/usr/bin/python3", {"-c", "import dbf,sys\n"
-                                            "t=dbf.Table(sys.argv[1]); t.open()\n"
-                                            "for r in t: print('|'.join(str(r[n]).strip() for n in t.field_names))\n",
-                                      QString::fromStdString(path)});
+    python.start("/usr/bin/python3",
+                 {"-c",
+                  "import dbf,sys\n"
+                  "t=dbf.Table(sys.argv[1]); t.open()\n"
+                  "for r in t: print('|'.join(str(r[n]).strip() for n in t.field_names))\n",
+                  QString::fromStdString(path)});
     ASSERT_TRUE(python.waitForFinished(30000));
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()).toStdString(),
@@ -131,7 +137,8 @@ TEST(DbfFile, DamagedFilesGiveClearErrors)
         {"truncated", [](const std::string& p) { dbasetest::truncateBy(p, 30); }, "truncated"},
         {"record length", [](const std::string& p) { dbasetest::patchBytes(p, 10, QByteArray("\x3e\x00", 2)); },
          "record length 62"},
-        {"version", [](const std::string& p) { dbasetest::patchBytes(p, 0, QByteArray("\x30", 1)); }, "not a dBase table"},
+        {"version", [](const std::string& p) { dbasetest::patchBytes(p, 0, QByteArray("\x30", 1)); },
+         "not a dBase table"},
         {"header length", [](const std::string& p) { dbasetest::patchBytes(p, 8, QByteArray("\xff\x7f", 2)); },
          "header length"},
         {"no column end", [](const std::string& p) { dbasetest::patchBytes(p, 96, "A"); }, "no end marker"},

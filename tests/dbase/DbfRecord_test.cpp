@@ -14,8 +14,12 @@ std::shared_ptr<RecordLayout> layout(const CodePage& codePage = CodePage::window
     l->file = "PRUEBA.DBF";
     l->codePage = codePage;
     std::uint32_t offset = 1;
-    for (Field f : std::vector<Field>{{"NOMBRE", 'C', 10, 0, 0}, {"CODIGO", 'N', 6, 0, 0}, {"PRECIO", 'N', 8, 2, 0},
-                                      {"FECHA", 'D', 8, 0, 0}, {"SI", 'L', 1, 0, 0}, {"ENTERO", 'I', 4, 0, 0},
+    for (Field f : std::vector<Field>{{"NOMBRE", 'C', 10, 0, 0},
+                                      {"CODIGO", 'N', 6, 0, 0},
+                                      {"PRECIO", 'N', 8, 2, 0},
+                                      {"FECHA", 'D', 8, 0, 0},
+                                      {"SI", 'L', 1, 0, 0},
+                                      {"ENTERO", 'I', 4, 0, 0},
                                       {"MEMO", 'M', 10, 0, 0}}) {
         f.offset = offset;
         offset += f.length;
@@ -42,7 +46,10 @@ TEST(DbfRecord, ValuesAreStoredAsDbaseWritesThem)
         Value readBack;
     };
     const Case cases[] = {
-        {"NOMBRE", std::string("Peña"), std::string("Pe\xF1" "a      "), std::string("Peña")},
+        {"NOMBRE", std::string("Peña"),
+         std::string("Pe\xF1"
+                     "a      "),
+         std::string("Peña")},
         {"CODIGO", std::int64_t(-42), "   -42", std::int64_t(-42)},
         {"CODIGO", 7.0, "     7", std::int64_t(7)},
         {"PRECIO", 12.5, "   12.50", 12.5},

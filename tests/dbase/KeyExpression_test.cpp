@@ -16,16 +16,19 @@ const std::vector<Field> kFields = {
     {"NOMBRE", 'C', 8, 0, 1}, {"SALDO", 'N', 8, 2, 9}, {"ALTA", 'D', 8, 0, 17}, {"ACTIVO", 'L', 1, 0, 25}};
 const std::string kRecord = std::string(" ") + "  ana   " + "  -12.50" + "20240131" + "T";
 
-std::string hex(const std::string& bytes) {
+std::string hex(const std::string& bytes)
+{
     static const char* digits = "0123456789ABCDEF";
     std::string out;
-    for (unsigned char c : bytes) out += {digits[c >> 4], digits[c & 15], ' '};
+    for (unsigned char c : bytes)
+        out += {digits[c >> 4], digits[c & 15], ' '};
     return out.substr(0, out.size() - 1);
 }
 
 } // namespace
 
-TEST(KeyExpression, EvaluatesTheFunctionsOfIndexTags) {
+TEST(KeyExpression, EvaluatesTheFunctionsOfIndexTags)
+{
     const struct {
         const char* expression;
         const char* key;
@@ -47,7 +50,8 @@ TEST(KeyExpression, EvaluatesTheFunctionsOfIndexTags) {
     }
 }
 
-TEST(KeyExpression, NumericAndDateKeysAndConditions) {
+TEST(KeyExpression, NumericAndDateKeysAndConditions)
+{
     EXPECT_EQ(KeyExpression("SALDO", kFields, "T.MDX").key(kRecord, 12), *numeric_key::fromDecimal("-12.5"));
     EXPECT_EQ(KeyExpression("ALTA", kFields, "T.MDX").key(kRecord, 8), date_key::fromDtos("20240131"));
     std::string deleted = kRecord;
@@ -60,7 +64,8 @@ TEST(KeyExpression, NumericAndDateKeysAndConditions) {
     EXPECT_TRUE(KeyExpression("DELETED() .OR. .T.", kFields, "T.MDX").test(kRecord));
 }
 
-TEST(KeyExpression, RefusesWhatItCannotEvaluateNamingFileAndExpression) {
+TEST(KeyExpression, RefusesWhatItCannotEvaluateNamingFileAndExpression)
+{
     for (const char* expression : {"NOMBRE+", "FOO(NOMBRE)", "APELLIDOS", "NOMBRE+SALDO", "UPPER(SALDO)",
                                    "SUBSTR(NOMBRE,0)", "'abc", "(NOMBRE", "NOMBRE NOMBRE", ".NOT. NOMBRE"}) {
         try {
@@ -73,31 +78,32 @@ TEST(KeyExpression, RefusesWhatItCannotEvaluateNamingFileAndExpression) {
     }
 }
 
-TEST(NumericKey, EncodesAsDbaseDoes) {
+TEST(NumericKey, EncodesAsDbaseDoes)
+{
     const struct {
         const char* text;
         const char* bytes;
     } cases[] = {
-        {"1", "35 05 10 00 00 00 00 00 00 00 00 00"},
-        {"        10", "36 05 10 00 00 00 00 00 00 00 00 00"},
-        {"11", "36 09 11 00 00 00 00 00 00 00 00 00"},
-        {"529", "37 0D 52 90 00 00 00 00 00 00 00 00"},
-        {"0.5", "34 05 50 00 00 00 00 00 00 00 00 00"},
-        {"0.05", "33 05 50 00 00 00 00 00 00 00 00 00"},
-        {"-12.50", "36 8D 12 50 00 00 00 00 00 00 00 00"},
-        {"", "34 01 00 00 00 00 00 00 00 00 00 00"},
+        {"1", "35 05 10 00 00 00 00 00 00 00 00 00"},      {"        10", "36 05 10 00 00 00 00 00 00 00 00 00"},
+        {"11", "36 09 11 00 00 00 00 00 00 00 00 00"},     {"529", "37 0D 52 90 00 00 00 00 00 00 00 00"},
+        {"0.5", "34 05 50 00 00 00 00 00 00 00 00 00"},    {"0.05", "33 05 50 00 00 00 00 00 00 00 00 00"},
+        {"-12.50", "36 8D 12 50 00 00 00 00 00 00 00 00"}, {"", "34 01 00 00 00 00 00 00 00 00 00 00"},
         {"  0.00", "34 01 00 00 00 00 00 00 00 00 00 00"},
     };
-    for (const auto& c : cases) EXPECT_EQ(hex(*numeric_key::fromDecimal(c.text)), c.bytes) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(hex(*numeric_key::fromDecimal(c.text)), c.bytes) << c.text;
     EXPECT_EQ(numeric_key::toDecimal(*numeric_key::fromDecimal("-12.5")), "-12.5");
     EXPECT_EQ(numeric_key::toDecimal(*numeric_key::fromDecimal("0.05")), "0.05");
 }
 
-TEST(NumericKey, OrdersByValueIgnoringTheDigitCount) {
-    const std::vector<const char*> ascending = {"-1000", "-10.5", "-10", "-0.5", "0", "0.05", "0.5", "1", "9", "10", "15", "529", "1000"};
+TEST(NumericKey, OrdersByValueIgnoringTheDigitCount)
+{
+    const std::vector<const char*> ascending = {"-1000", "-10.5", "-10", "-0.5", "0",   "0.05", "0.5",
+                                                "1",     "9",     "10",  "15",   "529", "1000"};
     for (std::size_t i = 0; i < ascending.size(); ++i)
         for (std::size_t j = 0; j < ascending.size(); ++j) {
-            const int order = numeric_key::compare(*numeric_key::fromDecimal(ascending[i]), *numeric_key::fromDecimal(ascending[j]));
+            const int order =
+                numeric_key::compare(*numeric_key::fromDecimal(ascending[i]), *numeric_key::fromDecimal(ascending[j]));
             EXPECT_EQ(order, i < j ? -1 : (i > j ? 1 : 0)) << ascending[i] << " vs " << ascending[j];
         }
     // the dBase sample writes 10 with the field width as digit count: 36 29 10 ...
@@ -106,7 +112,8 @@ TEST(NumericKey, OrdersByValueIgnoringTheDigitCount) {
     EXPECT_EQ(numeric_key::compare(fromDbase, *numeric_key::fromDecimal("10")), 0);
 }
 
-TEST(DateKey, HoldsTheJulianDay) {
+TEST(DateKey, HoldsTheJulianDay)
+{
     const std::string key = date_key::fromDtos("20000101");
     double day = 0;
     std::memcpy(&day, key.data(), sizeof day);

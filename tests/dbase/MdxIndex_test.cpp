@@ -1,8 +1,8 @@
 // The production index against a real dBASE-made file and against indexes we build and change.
+#include "TestSupport.h"
 #include "dbase/DbaseError.h"
 #include "dbase/MdxIndex.h"
 #include "dbase/NumericKey.h"
-#include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,9 +18,13 @@ using namespace dbase;
 
 namespace {
 
-std::string readFile(const QString& path) { return testsupport::readAll(path).toStdString(); }
+std::string readFile(const QString& path)
+{
+    return testsupport::readAll(path).toStdString();
+}
 
-void writeFile(const std::string& path, const std::string& bytes) {
+void writeFile(const std::string& path, const std::string& bytes)
+{
     QFile file(QString::fromStdString(path));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes.data(), qint64(bytes.size()));
@@ -30,30 +34,39 @@ void writeFile(const std::string& path, const std::string& bytes) {
 struct Table {
     std::vector<std::string> records; // record n at n-1
 
-    RecordSource source() const {
+    RecordSource source() const
+    {
         return [this](const RecordVisitor& visit) {
-            for (std::size_t i = 0; i < records.size(); ++i) visit(std::uint32_t(i + 1), records[i]);
+            for (std::size_t i = 0; i < records.size(); ++i)
+                visit(std::uint32_t(i + 1), records[i]);
         };
     }
 };
 
-Table recordsOf(const std::string& dbf) {
-    const auto u16 = [&](std::size_t at) { return std::size_t(std::uint8_t(dbf[at]) | std::uint8_t(dbf[at + 1]) << 8); };
+Table recordsOf(const std::string& dbf)
+{
+    const auto u16 = [&](std::size_t at) {
+        return std::size_t(std::uint8_t(dbf[at]) | std::uint8_t(dbf[at + 1]) << 8);
+    };
     const std::size_t count = std::uint8_t(dbf[4]) | std::uint8_t(dbf[5]) << 8;
     Table table;
-    for (std::size_t i = 0; i < count; ++i) table.records.push_back(dbf.substr(u16(8) + i * u16(10), u16(10)));
+    for (std::size_t i = 0; i < count; ++i)
+        table.records.push_back(dbf.substr(u16(8) + i * u16(10), u16(10)));
     return table;
 }
 
 const std::vector<Field> kSampleFields = {{"TEST1", 'C', 50, 0, 1}, {"TEST2", 'N', 10, 0, 51}};
 
 // Every (key, record) of a tag, in scan order, checked to be in key order.
-std::vector<std::pair<std::string, std::uint32_t>> scan(const MdxIndex& index, std::size_t tag) {
+std::vector<std::pair<std::string, std::uint32_t>> scan(const MdxIndex& index, std::size_t tag)
+{
     std::vector<std::pair<std::string, std::uint32_t>> entries;
     auto cursor = index.cursor(tag);
-    for (bool more = cursor.first(); more; more = cursor.next()) entries.emplace_back(cursor.key(), cursor.recordNumber());
+    for (bool more = cursor.first(); more; more = cursor.next())
+        entries.emplace_back(cursor.key(), cursor.recordNumber());
     std::vector<std::pair<std::string, std::uint32_t>> backwards;
-    for (bool more = cursor.last(); more; more = cursor.previous()) backwards.emplace_back(cursor.key(), cursor.recordNumber());
+    for (bool more = cursor.last(); more; more = cursor.previous())
+        backwards.emplace_back(cursor.key(), cursor.recordNumber());
     std::reverse(backwards.begin(), backwards.end());
     EXPECT_EQ(backwards, entries) << "tag " << index.tag(tag).name << " scans differently backwards";
     return entries;
@@ -61,7 +74,8 @@ std::vector<std::pair<std::string, std::uint32_t>> scan(const MdxIndex& index, s
 
 class SampleIndex : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(dir.isValid());
         path = dir.filePath("TEST.MDX").toStdString();
         original = readFile(testsupport::sharedFixture("dbase/dbase-jdbfdriver/TEST.MDX"));
@@ -76,7 +90,8 @@ protected:
 
 } // namespace
 
-TEST_F(SampleIndex, ReadsEveryTagOfTheDbaseFile) {
+TEST_F(SampleIndex, ReadsEveryTagOfTheDbaseFile)
+{
     const auto index = MdxIndex::open(path, kSampleFields, MdxIndex::Access::ReadOnly);
     ASSERT_EQ(index.tags().size(), 2u);
     const TagInfo& text = index.tag(0);
@@ -108,7 +123,8 @@ TEST_F(SampleIndex, ReadsEveryTagOfTheDbaseFile) {
     EXPECT_TRUE(index.check(table.source()).empty());
 }
 
-TEST_F(SampleIndex, KeepsTheDbaseFileInStepWithChanges) {
+TEST_F(SampleIndex, KeepsTheDbaseFileInStepWithChanges)
+{
     auto index = MdxIndex::open(path, kSampleFields);
     std::string added = " " + std::string("aaa") + std::string(47, ' ') + "        12";
     table.records.push_back(added);
@@ -129,7 +145,8 @@ TEST_F(SampleIndex, KeepsTheDbaseFileInStepWithChanges) {
     EXPECT_EQ(scan(reopened, 0).size(), 3u);
 }
 
-TEST_F(SampleIndex, CheckReportsWhatDoesNotMatchTheTable) {
+TEST_F(SampleIndex, CheckReportsWhatDoesNotMatchTheTable)
+{
     auto index = MdxIndex::open(path, kSampleFields);
     table.records[1].replace(51, 10, "        77");
     const auto problems = index.check(table.source());
@@ -140,13 +157,15 @@ TEST_F(SampleIndex, CheckReportsWhatDoesNotMatchTheTable) {
     EXPECT_TRUE(index.check(table.source()).empty());
 }
 
-TEST_F(SampleIndex, RefusesCorruptFilesWithAClearReason) {
+TEST_F(SampleIndex, RefusesCorruptFilesWithAClearReason)
+{
     const auto corrupt = [&](std::size_t at, std::string bytes) {
         std::string copy = original;
         copy.replace(at, bytes.size(), bytes);
         return copy;
     };
-    const std::string loopToHeader = corrupt(0x1400, std::string("\x01\x00\x00\x00\x00\x00\x00\x00\x08\x00\x00\x00", 12));
+    const std::string loopToHeader =
+        corrupt(0x1400, std::string("\x01\x00\x00\x00\x00\x00\x00\x00\x08\x00\x00\x00", 12));
     struct Case {
         const char* name;
         std::string bytes;
@@ -158,7 +177,8 @@ TEST_F(SampleIndex, RefusesCorruptFilesWithAClearReason) {
         {"bad block size", corrupt(22, std::string("\x00\x09", 2)), "block size"},
         {"root outside", corrupt(0x1000, "\xFF\xFF\x00\x00"), "outside the index"},
         {"too many keys", corrupt(0x1400, "\xFF"), "claims 255 keys"},
-        {"child loops to itself", corrupt(0x1400, std::string("\x00\x00\x00\x00\x00\x00\x00\x00\x0A\x00\x00\x00", 12)), "loops"},
+        {"child loops to itself", corrupt(0x1400, std::string("\x00\x00\x00\x00\x00\x00\x00\x00\x0A\x00\x00\x00", 12)),
+         "loops"},
         {"unknown key type", corrupt(0x1009, "X"), "unknown key type"},
         {"unknown function", corrupt(0x1018, "FOO(test2)"), "FOO"},
         {"leaf into tag header", loopToHeader, "null pointer"},
@@ -167,7 +187,8 @@ TEST_F(SampleIndex, RefusesCorruptFilesWithAClearReason) {
         writeFile(path, c.bytes);
         try {
             auto index = MdxIndex::open(path, kSampleFields);
-            for (std::size_t t = 0; t < index.tags().size(); ++t) scan(index, t);
+            for (std::size_t t = 0; t < index.tags().size(); ++t)
+                scan(index, t);
             const auto problems = index.check(table.source());
             ASSERT_FALSE(problems.empty()) << c.name;
             EXPECT_NE(problems[0].find(c.reason), std::string::npos) << c.name << ": " << problems[0];
@@ -184,10 +205,16 @@ namespace {
 const std::vector<Field> kClientFields = {
     {"CODIGO", 'N', 8, 0, 1}, {"APELLIDOS", 'C', 20, 0, 9}, {"NOMBRE", 'C', 10, 0, 29}, {"DNI", 'C', 9, 0, 39}};
 
-std::string clientRecord(int code, const std::string& surname, const std::string& name, const std::string& dni, bool deleted = false) {
-    const auto pad = [](std::string s, std::size_t n) { s.resize(n, ' '); return s; };
+std::string clientRecord(int code, const std::string& surname, const std::string& name, const std::string& dni,
+                         bool deleted = false)
+{
+    const auto pad = [](std::string s, std::size_t n) {
+        s.resize(n, ' ');
+        return s;
+    };
     std::string codeText = std::to_string(code);
-    return std::string(deleted ? "*" : " ") + std::string(8 - codeText.size(), ' ') + codeText + pad(surname, 20) + pad(name, 10) + pad(dni, 9);
+    return std::string(deleted ? "*" : " ") + std::string(8 - codeText.size(), ' ') + codeText + pad(surname, 20)
+        + pad(name, 10) + pad(dni, 9);
 }
 
 const std::vector<TagSpec> kClientTags = {
@@ -198,27 +225,30 @@ const std::vector<TagSpec> kClientTags = {
 };
 
 // What each tag should hold, from the records alone.
-void expectMatchesTable(const MdxIndex& index, const Table& table) {
+void expectMatchesTable(const MdxIndex& index, const Table& table)
+{
     for (std::size_t t = 0; t < index.tags().size(); ++t) {
         std::multiset<std::pair<std::string, std::uint32_t>> expected;
         for (std::size_t i = 0; i < table.records.size(); ++i)
-            if (auto key = index.keyOf(t, table.records[i])) expected.emplace(*key, std::uint32_t(i + 1));
+            if (auto key = index.keyOf(t, table.records[i]))
+                expected.emplace(*key, std::uint32_t(i + 1));
         const auto entries = scan(index, t);
         for (std::size_t i = 1; i < entries.size(); ++i) {
             const auto a = entries[i - 1].first, b = entries[i].first;
             const int order = index.tag(t).keyType == 'N' ? numeric_key::compare(a, b) : a.compare(b);
-            EXPECT_TRUE(index.tag(t).descending ? order >= 0 : order <= 0) << "tag " << index.tag(t).name << " out of order at " << i;
+            EXPECT_TRUE(index.tag(t).descending ? order >= 0 : order <= 0)
+                << "tag " << index.tag(t).name << " out of order at " << i;
         }
         const std::multiset<std::pair<std::string, std::uint32_t>> got(entries.begin(), entries.end());
-        EXPECT_EQ(got, expected)
-            << "tag " << index.tag(t).name;
+        EXPECT_EQ(got, expected) << "tag " << index.tag(t).name;
     }
     EXPECT_EQ(index.check(table.source()), std::vector<std::string>{});
 }
 
 } // namespace
 
-TEST(MdxIndexBuilt, ThousandsOfChangesKeepEveryTagRight) {
+TEST(MdxIndexBuilt, ThousandsOfChangesKeepEveryTagRight)
+{
     QTemporaryDir dir;
     const std::string path = dir.filePath("CLIENTES.MDX").toStdString();
     auto index = MdxIndex::create(path, kClientFields, kClientTags);
@@ -228,7 +258,8 @@ TEST(MdxIndexBuilt, ThousandsOfChangesKeepEveryTagRight) {
     std::mt19937 random(7);
     const auto word = [&](int length) {
         std::string w;
-        for (int i = 0; i < length; ++i) w += char('A' + random() % 6); // few letters: many equal keys
+        for (int i = 0; i < length; ++i)
+            w += char('A' + random() % 6); // few letters: many equal keys
         return w;
     };
     Table table;
@@ -243,7 +274,8 @@ TEST(MdxIndexBuilt, ThousandsOfChangesKeepEveryTagRight) {
         const std::string before = table.records[i];
         const int kind = int(random() % 3);
         std::string after = kind == 0 ? clientRecord(code(), word(3), word(2), word(2)) : before;
-        if (kind > 0) after[0] = kind == 1 ? '*' : ' '; // delete or recall
+        if (kind > 0)
+            after[0] = kind == 1 ? '*' : ' '; // delete or recall
         index.updateRecord(std::uint32_t(i + 1), before, after);
         table.records[i] = after;
     }
@@ -255,30 +287,35 @@ TEST(MdxIndexBuilt, ThousandsOfChangesKeepEveryTagRight) {
     EXPECT_EQ(reopened.check(table.source()), std::vector<std::string>{});
 }
 
-TEST(MdxIndexBuilt, NonUniqueTagsHoldEveryRecordThroughSplitsAndDeletes) {
+TEST(MdxIndexBuilt, NonUniqueTagsHoldEveryRecordThroughSplitsAndDeletes)
+{
     QTemporaryDir dir;
     const std::string path = dir.filePath("T.MDX").toStdString();
     auto index = MdxIndex::create(path, kClientFields, {kClientTags[1], kClientTags[2], kClientTags[3]});
     Table table;
     for (int n = 1; n <= 3000; ++n) {
-        table.records.push_back(clientRecord(n, "S" + std::to_string(n * 7919 % 3001), n % 3 ? "ANA" : "LUIS", std::to_string(n % 50)));
+        table.records.push_back(
+            clientRecord(n, "S" + std::to_string(n * 7919 % 3001), n % 3 ? "ANA" : "LUIS", std::to_string(n % 50)));
         index.insertRecord(std::uint32_t(n), table.records.back());
     }
     expectMatchesTable(index, table);
     // empty most of the leaves again, from both ends
     for (int n = 1; n <= 3000; ++n) {
-        if (n % 10 == 0) continue;
+        if (n % 10 == 0)
+            continue;
         index.removeRecord(std::uint32_t(n), table.records[std::size_t(n - 1)]);
         table.records[std::size_t(n - 1)] = clientRecord(n, "", "", "", true);
     }
     // the blanked records stand for rows no longer in the index; drop them from the model
     Table kept;
     std::vector<std::uint32_t> numbers;
-    for (int n = 10; n <= 3000; n += 10) numbers.push_back(std::uint32_t(n));
+    for (int n = 10; n <= 3000; n += 10)
+        numbers.push_back(std::uint32_t(n));
     for (std::size_t t = 0; t < 3; ++t) {
         const auto entries = scan(index, t);
         std::set<std::uint32_t> got;
-        for (const auto& e : entries) got.insert(e.second);
+        for (const auto& e : entries)
+            got.insert(e.second);
         EXPECT_EQ(got, std::set<std::uint32_t>(numbers.begin(), numbers.end())) << "tag " << t;
     }
     const auto apellidos = index.searchKey(0, "S2");
@@ -287,7 +324,8 @@ TEST(MdxIndexBuilt, NonUniqueTagsHoldEveryRecordThroughSplitsAndDeletes) {
     EXPECT_EQ(cursor.key().substr(0, 2), "S2");
 }
 
-TEST(MdxIndexBuilt, RefusesTagsItCannotBuild) {
+TEST(MdxIndexBuilt, RefusesTagsItCannotBuild)
+{
     QTemporaryDir dir;
     const std::string path = dir.filePath("T.MDX").toStdString();
     const std::vector<std::pair<TagSpec, const char*>> cases = {
@@ -310,7 +348,9 @@ namespace {
 
 // What a rebuilt tag must hold, worked out from the records alone: keys in the tag's order,
 // equal keys by record number, only the first record of each key in a unique tag.
-std::vector<std::pair<std::string, std::uint32_t>> expectedEntries(const MdxIndex& index, std::size_t tag, const Table& table) {
+std::vector<std::pair<std::string, std::uint32_t>> expectedEntries(const MdxIndex& index, std::size_t tag,
+                                                                   const Table& table)
+{
     const TagInfo& info = index.tag(tag);
     const auto order = [&](const std::string& a, const std::string& b) {
         const int o = info.keyType == 'N' ? numeric_key::compare(a, b) : a.compare(b);
@@ -318,34 +358,42 @@ std::vector<std::pair<std::string, std::uint32_t>> expectedEntries(const MdxInde
     };
     std::vector<std::pair<std::string, std::uint32_t>> entries;
     for (std::size_t i = 0; i < table.records.size(); ++i)
-        if (auto key = index.keyOf(tag, table.records[i])) entries.emplace_back(*key, std::uint32_t(i + 1));
-    std::stable_sort(entries.begin(), entries.end(), [&](const auto& a, const auto& b) { return order(a.first, b.first) < 0; });
+        if (auto key = index.keyOf(tag, table.records[i]))
+            entries.emplace_back(*key, std::uint32_t(i + 1));
+    std::stable_sort(entries.begin(), entries.end(),
+                     [&](const auto& a, const auto& b) { return order(a.first, b.first) < 0; });
     if (info.unique)
-        entries.erase(std::unique(entries.begin(), entries.end(), [&](const auto& a, const auto& b) { return order(a.first, b.first) == 0; }),
+        entries.erase(std::unique(entries.begin(), entries.end(),
+                                  [&](const auto& a, const auto& b) { return order(a.first, b.first) == 0; }),
                       entries.end());
     return entries;
 }
 
-std::vector<std::string> filesIn(const QTemporaryDir& dir) {
+std::vector<std::string> filesIn(const QTemporaryDir& dir)
+{
     std::vector<std::string> names;
-    for (const QString& name : QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) names.push_back(name.toStdString());
+    for (const QString& name : QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
+        names.push_back(name.toStdString());
     return names;
 }
 
 } // namespace
 
-TEST(MdxIndexBuilt, ReindexGivesTheSameTagsInMemoryAndThroughSortFiles) {
+TEST(MdxIndexBuilt, ReindexGivesTheSameTagsInMemoryAndThroughSortFiles)
+{
     std::mt19937 random(11);
     const auto word = [&](int length) {
         std::string w;
-        for (int i = 0; i < length; ++i) w += char('A' + random() % 4);
+        for (int i = 0; i < length; ++i)
+            w += char('A' + random() % 4);
         return w;
     };
     Table mixed; // repeated codes for the unique tag, many equal keys, every fifth record deleted
     for (int n = 1; n <= 3000; ++n)
         mixed.records.push_back(clientRecord(int(random() % 700), word(2), word(2), word(2), n % 5 == 0));
     Table deleted; // leaves the filtered tag empty
-    for (int n = 1; n <= 5; ++n) deleted.records.push_back(clientRecord(n, "S", "N", "D", true));
+    for (int n = 1; n <= 5; ++n)
+        deleted.records.push_back(clientRecord(n, "S", "N", "D", true));
 
     for (const Table* table : {&mixed, &deleted}) {
         for (const std::size_t budget : {MdxIndex::kReindexMemoryBudget, std::size_t(4096)}) {
@@ -354,14 +402,16 @@ TEST(MdxIndexBuilt, ReindexGivesTheSameTagsInMemoryAndThroughSortFiles) {
             auto index = MdxIndex::create(path, kClientFields, kClientTags);
             index.reindex(table->source(), budget);
             for (std::size_t t = 0; t < kClientTags.size(); ++t)
-                EXPECT_EQ(scan(index, t), expectedEntries(index, t, *table)) << "tag " << kClientTags[t].name << ", budget " << budget;
+                EXPECT_EQ(scan(index, t), expectedEntries(index, t, *table))
+                    << "tag " << kClientTags[t].name << ", budget " << budget;
             EXPECT_EQ(index.check(table->source()), std::vector<std::string>{});
             EXPECT_EQ(filesIn(dir), std::vector<std::string>{"CLIENTES.MDX"}) << "sort files left behind";
         }
     }
 }
 
-TEST(MdxIndexBuilt, ReindexThatCannotWriteItsSortFileLeavesTheIndexAsItWas) {
+TEST(MdxIndexBuilt, ReindexThatCannotWriteItsSortFileLeavesTheIndexAsItWas)
+{
     QTemporaryDir dir;
     const std::string path = dir.filePath("CLIENTES.MDX").toStdString();
     auto index = MdxIndex::create(path, kClientFields, kClientTags);

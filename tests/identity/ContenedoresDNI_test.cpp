@@ -31,10 +31,7 @@ protected:
     }
     void TearDown() override { oConfigEscaner = nullptr; }
 
-    QString xml(const QString& relativo = {}) const
-    {
-        return QDir::cleanPath(dir_.filePath("xml/" + relativo));
-    }
+    QString xml(const QString& relativo = {}) const { return QDir::cleanPath(dir_.filePath("xml/" + relativo)); }
     // A principal container with the two sample images, written where ArchivoXML_DNI says.
     QString guarda(int codigo, const QString& dni)
     {

@@ -29,33 +29,32 @@ protected:
 const QString kAnverso = "C:/Velmora/Imagenes/IMAGEN000001.jpg";
 const QString kReverso = "C:/Velmora/Imagenes/IMAGEN000002.jpg";
 
-const QByteArray kDosCaras =
-    "[C:/Velmora/Imagenes/IMAGEN000001.jpg]\r\n"
-    "CARA=ANVERSO\r\n"
-    "TIPO_DOC=DNI\r\n"
-    "NUM_IDENTI=12345678Z\r\n"
-    "NOMBRE=JOS\xC9\r\n"
-    "APELLIDOS=MU\xD1OZ P\xC9REZ\r\n"
-    "SEXO=V-M\r\n"
-    "FECHA_EXPE=02/03/2020\r\n"
-    "TEXTO=IDESP#12345678Z\r\n"
-    "AUTENTICIDAD=1\r\n"
-    "[C:/Velmora/Imagenes/IMAGEN000002.jpg]\r\n"
-    "CARA=REVERSO\r\n"
-    "NUM_IDENTI=99999999R\r\n"
-    "NOMBRE=OTRO\r\n"
-    "DIRECCION=C. MAYOR 1\r\n"
-    "CIUDAD=ALCAL\xC1 DE HENARES\r\n"
-    "PROVINCIA=MADRID\r\n"
-    "CP=28801\r\n"
-    "LUGAR_NAC=TOLEDO|TOLEDO\r\n"
-    "FECHA_NAC=14/05/1980\r\n"
-    "FECHA_EXPE=01/01/2001\r\n"
-    "FECHA_VAL=02/03/2030\r\n"
-    "PADRE=JUAN\r\n"
-    "MADRE=MAR\xCD\x41\r\n"
-    "AUTENTICIDAD=0\r\n"
-    "TEXTO=DOMICILIO#C. MAYOR 1\r\n";
+const QByteArray kDosCaras = "[C:/Velmora/Imagenes/IMAGEN000001.jpg]\r\n"
+                             "CARA=ANVERSO\r\n"
+                             "TIPO_DOC=DNI\r\n"
+                             "NUM_IDENTI=12345678Z\r\n"
+                             "NOMBRE=JOS\xC9\r\n"
+                             "APELLIDOS=MU\xD1OZ P\xC9REZ\r\n"
+                             "SEXO=V-M\r\n"
+                             "FECHA_EXPE=02/03/2020\r\n"
+                             "TEXTO=IDESP#12345678Z\r\n"
+                             "AUTENTICIDAD=1\r\n"
+                             "[C:/Velmora/Imagenes/IMAGEN000002.jpg]\r\n"
+                             "CARA=REVERSO\r\n"
+                             "NUM_IDENTI=99999999R\r\n"
+                             "NOMBRE=OTRO\r\n"
+                             "DIRECCION=C. MAYOR 1\r\n"
+                             "CIUDAD=ALCAL\xC1 DE HENARES\r\n"
+                             "PROVINCIA=MADRID\r\n"
+                             "CP=28801\r\n"
+                             "LUGAR_NAC=TOLEDO|TOLEDO\r\n"
+                             "FECHA_NAC=14/05/1980\r\n"
+                             "FECHA_EXPE=01/01/2001\r\n"
+                             "FECHA_VAL=02/03/2030\r\n"
+                             "PADRE=JUAN\r\n"
+                             "MADRE=MAR\xCD\x41\r\n"
+                             "AUTENTICIDAD=0\r\n"
+                             "TEXTO=DOMICILIO#C. MAYOR 1\r\n";
 
 TEST_F(EscaneadoConICARTest, FrontAndBackMakeOneRecord)
 {
@@ -111,11 +110,13 @@ TEST_F(EscaneadoConICARTest, KeysReadAsTheReaderMeansThem)
         {"SEXO=M", [](const TDNIStruct& d) { EXPECT_EQ(d.Sexo, "H"); }},
         {"SEXO=V", [](const TDNIStruct& d) { EXPECT_EQ(d.Sexo, "H"); }},
         {"", [](const TDNIStruct& d) { EXPECT_EQ(d.Sexo, ""); }},
-        {"LUGAR_NAC=GETAFE", [](const TDNIStruct& d) {
+        {"LUGAR_NAC=GETAFE",
+         [](const TDNIStruct& d) {
              EXPECT_EQ(d.LocalidadNacimiento, "GETAFE");
              EXPECT_EQ(d.ProvinciaNacimiento, "GETAFE");
          }},
-        {"LUGAR_NAC=A|B|C", [](const TDNIStruct& d) {
+        {"LUGAR_NAC=A|B|C",
+         [](const TDNIStruct& d) {
              EXPECT_EQ(d.LocalidadNacimiento, "A");
              EXPECT_EQ(d.ProvinciaNacimiento, "B|C");
          }},
@@ -124,7 +125,8 @@ TEST_F(EscaneadoConICARTest, KeysReadAsTheReaderMeansThem)
         {"AUTENTICIDAD=0", [](const TDNIStruct& d) { EXPECT_FALSE(d.Autenticidad); }},
         {"AUTENTICIDAD=si", [](const TDNIStruct& d) { EXPECT_TRUE(d.Autenticidad); }},
         {"FECHA_NAC=no consta", [](const TDNIStruct& d) { EXPECT_EQ(d.FechaNacimiento, 0); }},
-        {"CARA=REVERSO\r\nTEXTO=A#B", [](const TDNIStruct& d) {
+        {"CARA=REVERSO\r\nTEXTO=A#B",
+         [](const TDNIStruct& d) {
              EXPECT_EQ(d.TextoReverso, "A\r\nB");
              EXPECT_EQ(d.ImagenReverso, "/img/x.jpg");
              EXPECT_EQ(d.ImagenAnverso, "");

@@ -24,7 +24,9 @@ const QString kG1 = "Coloque el documento en el escaner y pulse el botón Acepta
 
 QString P3(const char* escaner, int hoja)
 {
-    return QString("Coloque el pasaporte en el %1 y \rpulse el botón Aceptar para escanear la %2ª hoja").arg(escaner).arg(hoja);
+    return QString("Coloque el pasaporte en el %1 y \rpulse el botón Aceptar para escanear la %2ª hoja")
+        .arg(escaner)
+        .arg(hoja);
 }
 
 // The scripted service, with something to do when a given question comes.
@@ -118,7 +120,11 @@ TEST_F(EscaneoDocumentosTest, PassportSheetsFollowTheOption)
     };
     const Caso casos[] = {
         {0, {true}, {{kCabecera, kP2}}, 1, false},
-        {3, {true, true, true}, {{kCabecera, kP2}, {kCabecera, P3("escáner", 2)}, {kCabecera, P3("escáner", 3)}}, 3, true},
+        {3,
+         {true, true, true},
+         {{kCabecera, kP2}, {kCabecera, P3("escáner", 2)}, {kCabecera, P3("escáner", 3)}},
+         3,
+         true},
         {3, {true, false}, {{kCabecera, kP2}, {kCabecera, P3("escáner", 2)}}, 1, true},
         {1, {true, true, false}, {{kCabecera, kP1}, {kCabecera, kP1}, {kCabecera, kP1}}, 2, true},
     };

@@ -58,9 +58,9 @@ TEST(ImagenSane, ColourInOneFrameOrThreePasses)
     EXPECT_EQ(dieciseis.pixel(0, 0), qRgb(0xAA, 0xBB, 0xCC));
 
     // Three passes may come in any order.
-    const QImage tresPasadas = ImagenDeTramas({Trama(SANE_FRAME_BLUE, 8, 1, 1, "\x03", false),
-                                               Trama(SANE_FRAME_RED, 8, 1, 1, "\x01", false),
-                                               Trama(SANE_FRAME_GREEN, 8, 1, 1, "\x02")});
+    const QImage tresPasadas =
+        ImagenDeTramas({Trama(SANE_FRAME_BLUE, 8, 1, 1, "\x03", false), Trama(SANE_FRAME_RED, 8, 1, 1, "\x01", false),
+                        Trama(SANE_FRAME_GREEN, 8, 1, 1, "\x02")});
     EXPECT_EQ(tresPasadas.pixel(0, 0), qRgb(1, 2, 3));
 }
 
@@ -74,10 +74,10 @@ TEST(ImagenSane, LinesComeFromTheBytesReceived)
 TEST(ImagenSane, FramesThatMakeNoPictureGiveANullImage)
 {
     const TramaSane casos[] = {
-        Trama(SANE_FRAME_GRAY, 8, 4, 2, QByteArray(8, '\0')),  // lines shorter than their pixels
-        Trama(SANE_FRAME_RGB, 8, 2, 6, QByteArray(5, '\0')),   // not one whole line
-        Trama(SANE_FRAME_GRAY, 4, 2, 1, QByteArray(1, '\0')),  // a depth SANE does not define
-        Trama(SANE_FRAME_RED, 8, 1, 1, QByteArray(1, '\0')),   // one pass of three
+        Trama(SANE_FRAME_GRAY, 8, 4, 2, QByteArray(8, '\0')), // lines shorter than their pixels
+        Trama(SANE_FRAME_RGB, 8, 2, 6, QByteArray(5, '\0')),  // not one whole line
+        Trama(SANE_FRAME_GRAY, 4, 2, 1, QByteArray(1, '\0')), // a depth SANE does not define
+        Trama(SANE_FRAME_RED, 8, 1, 1, QByteArray(1, '\0')),  // one pass of three
     };
     for (const TramaSane& trama : casos)
         EXPECT_TRUE(ImagenDeTramas({trama}).isNull());

@@ -91,9 +91,10 @@ TEST_F(Incorporacion, UnaListaLargaDeDocumentosUnidosPasaLaCarpetaEntera)
     ASSERT_EQ(mensajes_.mensajes().size(), 1);
     const Mensaje& aviso = mensajes_.mensajes().first();
     EXPECT_EQ(aviso.texto, "No se han podido pasar a Norvel desde el archivo " + lista[40] + " y los 4 siguientes");
-    EXPECT_EQ(aviso.titulo, "Demasiados ficheros para pasar directamente a Norvelia. Se procederán a procesar todos "
-                            "los documentos contenidos en la carpeta "
-                                + QDir::toNativeSeparators(carpeta));
+    EXPECT_EQ(aviso.titulo,
+              "Demasiados ficheros para pasar directamente a Norvelia. Se procederán a procesar todos "
+              "los documentos contenidos en la carpeta "
+                  + QDir::toNativeSeparators(carpeta));
     EXPECT_EQ(Llamadas(1), (QList<QStringList>{{"/SCNU", carpeta}}));
 }
 
@@ -181,7 +182,8 @@ TEST_F(Incorporacion, LasIdentidadesCopianAntesSusOriginales)
     QStringList recibidas;
     intake_->SetIntakeDeFicha(3, [&](const QStringList& lista) { recibidas = lista; });
     Fichero("Imagenes/Original/IMAGEN000007.jpg");
-    const QStringList lista{Fichero("Imagenes/IMAGEN0001.jpg", "anverso"), Fichero("Imagenes/IMAGEN0002.JPG", "reverso")};
+    const QStringList lista{Fichero("Imagenes/IMAGEN0001.jpg", "anverso"),
+                            Fichero("Imagenes/IMAGEN0002.JPG", "reverso")};
     IncorporaConPerfil(3, lista);
 
     EXPECT_EQ(recibidas, lista);
@@ -234,9 +236,11 @@ TEST_F(Incorporacion, LosFicherosQueFaltanSeAvisanYElRestoSigue)
     EXPECT_EQ(ventana_->bandeja, QStringList{existe});
     EXPECT_TRUE(Config().GetAvisionUltimaCarpetaEscaneada().isEmpty());
     ASSERT_EQ(mensajes_.mensajes().size(), 2);
-    EXPECT_EQ(mensajes_.mensajes()[0].texto, "No se han encontrado los ficheros:\r" + QDir::toNativeSeparators(Ruta("falta.jpg")));
+    EXPECT_EQ(mensajes_.mensajes()[0].texto,
+              "No se han encontrado los ficheros:\r" + QDir::toNativeSeparators(Ruta("falta.jpg")));
     EXPECT_EQ(mensajes_.mensajes()[0].segundoTexto, "Fichero no encontrado");
-    EXPECT_EQ(mensajes_.mensajes()[1].texto, "No se han encontrado los ficheros:\r" + QDir::toNativeSeparators(Ruta("tampoco.jpg")));
+    EXPECT_EQ(mensajes_.mensajes()[1].texto,
+              "No se han encontrado los ficheros:\r" + QDir::toNativeSeparators(Ruta("tampoco.jpg")));
 }
 
 TEST_F(Incorporacion, ConSoloElI940SeTomaLaCarpetaDelPrimerFichero)

@@ -34,7 +34,8 @@ bool EsperaHasta(const std::function<bool()>& condicion)
 
 QStringList Limpias(QStringList rutas)
 {
-    std::transform(rutas.begin(), rutas.end(), rutas.begin(), [](const QString& ruta) { return QDir::cleanPath(ruta); });
+    std::transform(rutas.begin(), rutas.end(), rutas.begin(),
+                   [](const QString& ruta) { return QDir::cleanPath(ruta); });
     return rutas;
 }
 
@@ -53,8 +54,8 @@ protected:
         entorno_.insert("VELMORA_CONFIG", ini);
         entorno_.insert("SANE_CONFIG_DIR", sane_.carpeta());
         entorno_.insert("QT_QPA_PLATFORM", "offscreen");
-        for (const auto& [nombre, carpeta] : {std::pair{"XDG_RUNTIME_DIR", "run"}, {"XDG_DATA_HOME", "data"},
-                                              {"XDG_CONFIG_HOME", "config"}}) {
+        for (const auto& [nombre, carpeta] :
+             {std::pair{"XDG_RUNTIME_DIR", "run"}, {"XDG_DATA_HOME", "data"}, {"XDG_CONFIG_HOME", "config"}}) {
             QDir(dir_.path()).mkpath(carpeta);
             entorno_.insert(nombre, Ruta(carpeta));
         }
@@ -62,7 +63,8 @@ protected:
         // A stand-in companion, so the stations find one running and start none of their own (a real
         // one would outlive the test holding its output open).
         companero_.setProcessEnvironment(entorno_);
-        companero_.start(testsupport::builtProgram("velmora-canal-prueba"), {PROGRAMA_CONF_VELMORA, Ruta("companero.txt")});
+        companero_.start(testsupport::builtProgram("velmora-canal-prueba"),
+                         {PROGRAMA_CONF_VELMORA, Ruta("companero.txt")});
         ASSERT_TRUE(companero_.waitForReadyRead(kPlazoMs));
     }
 

@@ -34,8 +34,8 @@ TEST(PoderOCR, DejaElTextoReconocidoEnUnFichero)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString salida = QDir(dir.path()).filePath(QStringLiteral("Scan2PDF"));
-    const QString texto = TClassPoderOCR({PaginaConTexto(dir.path(), QStringLiteral("PODER ESPECIAL NOTARIO"))}, salida)
-                              .AnalizaPoder();
+    const QString texto =
+        TClassPoderOCR({PaginaConTexto(dir.path(), QStringLiteral("PODER ESPECIAL NOTARIO"))}, salida).AnalizaPoder();
     ASSERT_FALSE(texto.isEmpty());
     EXPECT_EQ(QFileInfo(texto).path(), salida);
     const QString leido = QString::fromUtf8(testsupport::readAll(texto));

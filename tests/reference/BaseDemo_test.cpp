@@ -39,7 +39,8 @@ TEST_F(BaseDemo, EveryTableIsSoundWithItsRowsAndTags)
         SCOPED_TRACE(esperada.ruta);
         const QString fichero = ruta(QString::fromLatin1(esperada.ruta));
         QProcess herramienta;
-        herramienta.start(testsupport::builtProgram(QStringLiteral("velmora-tablas")), {QStringLiteral("check"), fichero});
+        herramienta.start(testsupport::builtProgram(QStringLiteral("velmora-tablas")),
+                          {QStringLiteral("check"), fichero});
         ASSERT_TRUE(herramienta.waitForFinished(60000));
         EXPECT_EQ(herramienta.exitCode(), 0) << herramienta.readAll().toStdString();
 
@@ -54,7 +55,8 @@ TEST_F(BaseDemo, EveryTableIsSoundWithItsRowsAndTags)
 
 TEST_F(BaseDemo, SourceValuesArriveTypedInTheirColumns)
 {
-    const dbase::Table municipios = dbase::Table::open(ruta("MUNICIPI.DBF").toStdString(), dbase::Table::Access::ReadOnly);
+    const dbase::Table municipios =
+        dbase::Table::open(ruta("MUNICIPI.DBF").toStdString(), dbase::Table::Access::ReadOnly);
     const auto motril = municipios.seek("COD_INE", {std::string("18140")});
     ASSERT_TRUE(motril);
     EXPECT_EQ(motril->text("NOMBRE"), "MOTRIL");
@@ -64,12 +66,14 @@ TEST_F(BaseDemo, SourceValuesArriveTypedInTheirColumns)
     ASSERT_TRUE(entidad);
     EXPECT_EQ(entidad->logical("ENT_MENOR"), true);
 
-    const dbase::Table provincias = dbase::Table::open(ruta("PROVIN.DBF").toStdString(), dbase::Table::Access::ReadOnly);
+    const dbase::Table provincias =
+        dbase::Table::open(ruta("PROVIN.DBF").toStdString(), dbase::Table::Access::ReadOnly);
     const auto barcelona = provincias.seek("ALFABETICO", {std::string("BARCELONA")});
     ASSERT_TRUE(barcelona);
     EXPECT_EQ(barcelona->integer("CODIGO"), 8);
 
-    const dbase::Table clientes = dbase::Table::open(ruta("CLIENTES.DBF").toStdString(), dbase::Table::Access::ReadOnly);
+    const dbase::Table clientes =
+        dbase::Table::open(ruta("CLIENTES.DBF").toStdString(), dbase::Table::Access::ReadOnly);
     const auto primero = clientes.seek("CODIGO", {std::int64_t(1)});
     ASSERT_TRUE(primero);
     EXPECT_EQ(primero->text("DNI_NETO"), "99999901H");

@@ -34,7 +34,8 @@ TEST_F(Busquedas, MinorEntitiesOnlyWithThePostalCodeModule)
     const QString entidad = QStringLiteral("GUADALCACÍN");
     EXPECT_EQ(BusquedaCodIne(alias(), false, entidad, QString()), QString());
     EXPECT_EQ(BusquedaCodIne(alias(), true, entidad, QString()), QStringLiteral("11020"));
-    EXPECT_EQ(BusquedaCodIne(alias(), false, QStringLiteral("JEREZ DE LA FRONTERA"), QString()), QStringLiteral("11020"));
+    EXPECT_EQ(BusquedaCodIne(alias(), false, QStringLiteral("JEREZ DE LA FRONTERA"), QString()),
+              QStringLiteral("11020"));
 }
 
 TEST_F(Busquedas, NameSearchIsTrimmedExactAndRestrictedToTheProvince)
@@ -51,9 +52,11 @@ TEST_F(Busquedas, NameSearchIsTrimmedExactAndRestrictedToTheProvince)
 TEST_F(Busquedas, MunicipalityCodesLeftAloneWhenNotFound)
 {
     QString ine = QStringLiteral("a"), mun = QStringLiteral("b"), prov = QStringLiteral("c");
-    EXPECT_FALSE(BusquedaCodigosMunicipioPorNombre(alias(), false, QStringLiteral("ATLANTIS"), QString(), ine, mun, prov));
+    EXPECT_FALSE(
+        BusquedaCodigosMunicipioPorNombre(alias(), false, QStringLiteral("ATLANTIS"), QString(), ine, mun, prov));
     EXPECT_EQ(QStringList({ine, mun, prov}), QStringList({"a", "b", "c"}));
-    EXPECT_TRUE(BusquedaCodigosMunicipioPorNombre(alias(), false, QStringLiteral("MOTRIL"), QStringLiteral("18"), ine, mun, prov));
+    EXPECT_TRUE(BusquedaCodigosMunicipioPorNombre(alias(), false, QStringLiteral("MOTRIL"), QStringLiteral("18"), ine,
+                                                  mun, prov));
     EXPECT_EQ(QStringList({ine, mun, prov}), QStringList({"18140", "140", "18"}));
 
     ine = mun = prov = QString();
@@ -92,7 +95,8 @@ TEST(FiltroMunicipios, BuiltFromTheSwitchAndTheProvince)
         {true, "28 AND NOMBRE = 'X'", std::nullopt},
     };
     for (const Caso& caso : casos)
-        EXPECT_EQ(FiltroMunicipios(caso.codigosPostales, QString::fromUtf8(caso.provincia)), caso.filtro) << caso.provincia;
+        EXPECT_EQ(FiltroMunicipios(caso.codigosPostales, QString::fromUtf8(caso.provincia)), caso.filtro)
+            << caso.provincia;
 }
 
 class Registros : public ConBaseDemo {

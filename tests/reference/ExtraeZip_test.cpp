@@ -13,7 +13,11 @@ namespace {
 
 class ExtraeZipTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(raiz_.isValid()); QDir(raiz_.path()).mkpath(QStringLiteral("datos")); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(raiz_.isValid());
+        QDir(raiz_.path()).mkpath(QStringLiteral("datos"));
+    }
     QString datos() const { return raiz_.filePath(QStringLiteral("datos")); }
     QString archivo() const { return raiz_.filePath(QStringLiteral("A.ZIP")); }
 
@@ -23,9 +27,10 @@ protected:
 TEST_F(ExtraeZipTest, KeepsFolderNamesAndReplacesFiles)
 {
     testsupport::writeText(QDir(datos()).filePath(QStringLiteral("Postales/POSTAL18.DBF")), "viejo");
-    creaZip(archivo(), {{QStringLiteral("Postales/"), {}},
-                        {QStringLiteral("Postales/POSTAL18.DBF"), "nuevo"},
-                        {QStringLiteral("Postales\\POSTAL28.DBF"), "otro"}});
+    creaZip(archivo(),
+            {{QStringLiteral("Postales/"), {}},
+             {QStringLiteral("Postales/POSTAL18.DBF"), "nuevo"},
+             {QStringLiteral("Postales\\POSTAL28.DBF"), "otro"}});
     QString motivo = QStringLiteral("x");
     ASSERT_TRUE(ExtraeZip(archivo(), datos(), &motivo)) << motivo.toStdString();
     EXPECT_TRUE(motivo.isEmpty());
@@ -37,12 +42,9 @@ TEST_F(ExtraeZipTest, HostileEntriesRefuseTheWholeArchive)
 {
     const QString fuera = raiz_.filePath(QStringLiteral("fuera.txt"));
     const std::vector<EntradaZip> hostiles{
-        {QStringLiteral("../fuera.txt"), "x"},
-        {QStringLiteral("Postales/../../fuera.txt"), "x"},
-        {QStringLiteral("..\\fuera.txt"), "x"},
-        {fuera, "x"},
-        {QStringLiteral("C:\\fuera.txt"), "x"},
-        {QStringLiteral("enlace"), raiz_.path().toUtf8(), true},
+        {QStringLiteral("../fuera.txt"), "x"},  {QStringLiteral("Postales/../../fuera.txt"), "x"},
+        {QStringLiteral("..\\fuera.txt"), "x"}, {fuera, "x"},
+        {QStringLiteral("C:\\fuera.txt"), "x"}, {QStringLiteral("enlace"), raiz_.path().toUtf8(), true},
     };
     for (const EntradaZip& hostil : hostiles) {
         SCOPED_TRACE(hostil.nombre.toStdString());

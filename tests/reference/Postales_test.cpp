@@ -35,13 +35,14 @@ protected:
 
     void configura(const QString& direccion, bool norvel, bool codigosPostales)
     {
-        testsupport::writeText(ini_, QStringLiteral("[NORVEL]\nAliasEscaner=%1\nNorvel=%2\nCodigosPostales=%3\n"
-                                                    "[ACTUALIZACION]\nServidor=%4\n")
-                                         .arg(datos())
-                                         .arg(int(norvel))
-                                         .arg(int(codigosPostales))
-                                         .arg(direccion)
-                                         .toUtf8());
+        testsupport::writeText(ini_,
+                               QStringLiteral("[NORVEL]\nAliasEscaner=%1\nNorvel=%2\nCodigosPostales=%3\n"
+                                              "[ACTUALIZACION]\nServidor=%4\n")
+                                   .arg(datos())
+                                   .arg(int(norvel))
+                                   .arg(int(codigosPostales))
+                                   .arg(direccion)
+                                   .toUtf8());
     }
     void sirve(const QString& nombre, const QByteArray& cuerpo) { servidor_.sirve(kRutaAlmacen + nombre, cuerpo); }
     QString datos() const { return raiz_.filePath(QStringLiteral("datos")); }
@@ -62,7 +63,10 @@ protected:
         return {{nombreEnArchivo, testsupport::readAll(ruta)},
                 {indice, testsupport::readAll(QString(ruta).replace(QStringLiteral(".DBF"), QStringLiteral(".MDX")))}};
     }
-    QByteArray zip(const std::vector<EntradaZip>& entradas) { return zipEnMemoria(raiz_.filePath(QStringLiteral("trabajo.zip")), entradas); }
+    QByteArray zip(const std::vector<EntradaZip>& entradas)
+    {
+        return zipEnMemoria(raiz_.filePath(QStringLiteral("trabajo.zip")), entradas);
+    }
     QByteArray archivoPrincipal() { return zip(tabla(kTablaPostal, kTablaPostal)); }
     QByteArray archivoPostales() { return zip(tabla(QStringLiteral("Postales/POSTAL18.DBF"), kTablaPostal18)); }
 
@@ -81,10 +85,7 @@ protected:
                 textos.append(m.texto);
         return textos;
     }
-    QStringList archivosQueQuedan() const
-    {
-        return QDir(datos()).entryList({QStringLiteral("*.ZIP")}, QDir::Files);
-    }
+    QStringList archivosQueQuedan() const { return QDir(datos()).entryList({QStringLiteral("*.ZIP")}, QDir::Files); }
 
     static QStringList pedidosDe(std::initializer_list<const char*> nombres)
     {
@@ -117,7 +118,8 @@ TEST_F(Postales, UpdateInstallsBothSetsAndLeavesNoArchive)
         if (m.tipo != TipoMensaje::Emergente)
             continue;
         EXPECT_EQ(std::tuple(m.titulo, m.segundoTexto, m.estilo),
-                  std::tuple(QStringLiteral("Actualización de Postales"), QStringLiteral("Actualización finalizada"), QStringLiteral("H")));
+                  std::tuple(QStringLiteral("Actualización de Postales"), QStringLiteral("Actualización finalizada"),
+                             QStringLiteral("H")));
     }
     for (const char* tabla : {"POSTAL.DBF", "Postales/POSTAL18.DBF"})
         EXPECT_TRUE(dbase::Table::open(enDatos(QLatin1String(tabla)).toStdString()).check().empty()) << tabla;
@@ -143,7 +145,8 @@ TEST_F(Postales, StartUpCheckFetchesOnlyTheMissingSecondSetOnYes)
     CompruebaTablaPostales(nullptr);
     ASSERT_EQ(guion_.mensajes().size(), 1);
     EXPECT_EQ(guion_.mensajes()[0].titulo, QStringLiteral("Actualizar la base de datos de códigos postales"));
-    EXPECT_EQ(guion_.mensajes()[0].texto, QStringLiteral("¿Desea descargar ahora los datos necesarios?\rEsta operación tardará pocos minutos"));
+    EXPECT_EQ(guion_.mensajes()[0].texto,
+              QStringLiteral("¿Desea descargar ahora los datos necesarios?\rEsta operación tardará pocos minutos"));
     EXPECT_TRUE(servidor_.pedidos().isEmpty());
 
     guion_.responde(true);
@@ -162,7 +165,8 @@ TEST_F(Postales, StartUpCheckOffersToSwitchTheModuleOn)
     CompruebaTablaPostales(nullptr);
     ASSERT_FALSE(guion_.mensajes().isEmpty());
     EXPECT_EQ(guion_.mensajes()[0].titulo, QStringLiteral("Atención"));
-    EXPECT_TRUE(guion_.mensajes()[0].texto.endsWith(QStringLiteral("\rPara más información llame a nuestro servicio ténico")));
+    EXPECT_TRUE(
+        guion_.mensajes()[0].texto.endsWith(QStringLiteral("\rPara más información llame a nuestro servicio ténico")));
     EXPECT_TRUE(configuracion_.ConfNorvel()->ActivarCodigosPostales());
     EXPECT_TRUE(existe(kTablaPostal));
 }
@@ -199,10 +203,14 @@ TEST_F(Postales, FailedUnpackingRestoresThePreviousFilesAndWritesNothingOutside)
     const std::vector<std::pair<const char*, QByteArray>> archivos{
         {"truncated", bueno.left(bueno.size() / 2)},
         {"without POSTAL.DBF", zip({{QStringLiteral("POSTAL.MDX"), "nuevo"}})},
-        {"climbing out", zip({{QStringLiteral("POSTAL.DBF"), "nuevo"}, {QStringLiteral("POSTAL.MDX"), "nuevo"},
-                              {QStringLiteral("../fuera.txt"), "x"}})},
-        {"absolute path", zip({{QStringLiteral("POSTAL.DBF"), "nuevo"}, {QStringLiteral("POSTAL.MDX"), "nuevo"}, {fuera, "x"}})},
-        {"symbolic link", zip({{QStringLiteral("POSTAL.DBF"), raiz_.path().toUtf8(), true}, {QStringLiteral("POSTAL.MDX"), "nuevo"}})},
+        {"climbing out",
+         zip({{QStringLiteral("POSTAL.DBF"), "nuevo"},
+              {QStringLiteral("POSTAL.MDX"), "nuevo"},
+              {QStringLiteral("../fuera.txt"), "x"}})},
+        {"absolute path",
+         zip({{QStringLiteral("POSTAL.DBF"), "nuevo"}, {QStringLiteral("POSTAL.MDX"), "nuevo"}, {fuera, "x"}})},
+        {"symbolic link",
+         zip({{QStringLiteral("POSTAL.DBF"), raiz_.path().toUtf8(), true}, {QStringLiteral("POSTAL.MDX"), "nuevo"}})},
     };
     ponPostales();
     for (const auto& [caso, archivo] : archivos) {
@@ -228,10 +236,8 @@ TEST(ViasConocidas, KnownPrefixesGiveTheStreetType)
         const char* resto;
     };
     const std::vector<Caso> casos{
-        {"C. MAYOR 5", "CL", "MAYOR 5"},
-        {"PLZA ESPAÑA 1", "PZ", "ESPAÑA 1"},
-        {"CRTA N-340 KM 3", "CR", "N-340 KM 3"},
-        {"AVDA. DE LA PAZ", "CL", "AVDA. DE LA PAZ"},
+        {"C. MAYOR 5", "CL", "MAYOR 5"},         {"PLZA ESPAÑA 1", "PZ", "ESPAÑA 1"},
+        {"CRTA N-340 KM 3", "CR", "N-340 KM 3"}, {"AVDA. DE LA PAZ", "CL", "AVDA. DE LA PAZ"},
         {"c. mayor 5", "CL", "c. mayor 5"},
     };
     for (const Caso& caso : casos) {

@@ -155,7 +155,8 @@ TEST_F(CanalEntreProcesos, UnaListaGrandeLlegaEnteraYUnaExcesivaNoSeManda)
     ASSERT_EQ(arrancaReceptor(programa_).readLine(), "escuchando\n");
     QStringList lista;
     for (int i = 0; i < 20000; ++i)
-        lista.append(QStringLiteral("/compartido/escaneos/lote %1/IMAGEN%2.jpg").arg(i / 100).arg(i, 6, 10, QChar('0')));
+        lista.append(
+            QStringLiteral("/compartido/escaneos/lote %1/IMAGEN%2.jpg").arg(i / 100).arg(i, 6, 10, QChar('0')));
     EXPECT_TRUE(MandaMensajeCadena(programa_, MENSAJE_RECIBE_ARCHIVOS, UneListaArchivos(lista)));
     EXPECT_FALSE(MandaMensajeCadena(programa_, MENSAJE_RECIBE_ARCHIVOS, QString(TAMANO_MAXIMO_TRAMA, u'x')));
 
@@ -285,7 +286,7 @@ TEST(CredencialesPar, UnParDeOtroUsuarioSeRechaza)
         if (setresuid(kOtroUsuario, kOtroUsuario, kOtroUsuario) != 0
             || connect(fd, reinterpret_cast<sockaddr*>(&direccion), sizeof direccion) != 0)
             _exit(1);
-        _exit(read(fd, &fin, 1) < 0 ? 1 : 0);   // holds the connection until the test hangs up
+        _exit(read(fd, &fin, 1) < 0 ? 1 : 0); // holds the connection until the test hangs up
     }
     ASSERT_GT(hijo, 0);
     ASSERT_TRUE(servidor.waitForNewConnection(5000));

@@ -17,11 +17,11 @@ TEST(ListaArchivos, SeDivideComoLaLeenLosManejadores)
         QStringList nombres;
     } casos[] = {
         {"C:\\a.jpg;C:\\b.jpg;", {"C:\\a.jpg", "C:\\b.jpg"}},
-        {"C:\\a.jpg;C:\\b.jpg", {"C:\\a.jpg"}},   // a last piece without ";" is not taken
+        {"C:\\a.jpg;C:\\b.jpg", {"C:\\a.jpg"}}, // a last piece without ";" is not taken
         {"", {}},
         {"   ", {}},
         {"/a.jpg", {}},
-        {"/a.jpg;;", {"/a.jpg"}},               // a rest of exactly ";" counts as nothing
+        {"/a.jpg;;", {"/a.jpg"}}, // a rest of exactly ";" counts as nothing
         {"/a.jpg;;/b.jpg;", {"/a.jpg", "", "/b.jpg"}},
         {";", {""}},
         {" /con espacios.jpg ;", {" /con espacios.jpg "}},
@@ -51,8 +51,8 @@ TEST(ArgumentosArranque, SeAnalizanLasPalabrasClave)
         {{"/a.jpg", "/b.jpg"}, {}, {"/a.jpg", "/b.jpg"}, false, ""},
         {{"CAMBIAR", "3", "/x/a.jpg"}, {3}, {"/x/a.jpg"}, false, ""},
         {{"cambiar", "7", "Cambiar", "2"}, {7, 2}, {}, false, ""},
-        {{"CAMBIAR", "", "/a.jpg"}, {}, {"/a.jpg"}, false, ""},          // empty value: skipped with it
-        {{"CAMBIAR", "tres", "/a.jpg"}, {}, {"/a.jpg"}, false, ""},      // not a number: no change
+        {{"CAMBIAR", "", "/a.jpg"}, {}, {"/a.jpg"}, false, ""},     // empty value: skipped with it
+        {{"CAMBIAR", "tres", "/a.jpg"}, {}, {"/a.jpg"}, false, ""}, // not a number: no change
         {{"/a.jpg", "CAMBIAR"}, {}, {"/a.jpg"}, false, ""},
         {{"/a.jpg", "AV", "C:\\Escaner\\Lote\\IMG1.jpg", "/b.jpg"}, {}, {"/a.jpg"}, true, "C:\\Escaner\\Lote\\"},
         {{"av", "/srv/escaner/IMG1.jpg"}, {}, {}, true, "/srv/escaner/"},
@@ -84,7 +84,8 @@ TEST(ArgumentosArranque, LaCarpetaDelEscanerSeRecopilaSinRepetir)
     // "IMG1.jpg.bak" does not hide "IMG1.jpg".
     QStringList archivos = {"/otro/a.jpg", carpeta + "IMG1.jpg.bak"};
     EXPECT_EQ(RecopilaArchivosEscaneados(carpeta, archivos), 3);
-    EXPECT_EQ(archivos, (QStringList{"/otro/a.jpg", carpeta + "IMG1.jpg.bak", carpeta + "IMG1.jpg", carpeta + "IMG2.jpg"}));
+    EXPECT_EQ(archivos,
+              (QStringList{"/otro/a.jpg", carpeta + "IMG1.jpg.bak", carpeta + "IMG1.jpg", carpeta + "IMG2.jpg"}));
 
     // A second look at an unchanged folder counts the same and adds nothing.
     EXPECT_EQ(RecopilaArchivosEscaneados(carpeta, archivos), 3);

@@ -10,8 +10,9 @@ namespace {
 
 TEST(Perfiles, LaTablaNumeraYNombraLosNuevePerfiles)
 {
-    const QStringList nombres = {"Pasaportes",     "DNIs",    "DNIs Nuevos",    "Archivos Electrónicos", "Documentos Unidos",
-                                 "OCR para Word", "Fincas", "Documentos PDF", "Imágenes JPG"};
+    const QStringList nombres = {"Pasaportes",        "DNIs",          "DNIs Nuevos", "Archivos Electrónicos",
+                                 "Documentos Unidos", "OCR para Word", "Fincas",      "Documentos PDF",
+                                 "Imágenes JPG"};
     for (int numero = 1; numero <= NUMERO_PERFILES; ++numero) {
         const Perfil* perfil = BuscaPerfil(numero);
         ASSERT_NE(perfil, nullptr);
@@ -65,8 +66,8 @@ TEST(Perfiles, ExtensionIndex)
         const char* extension;
         int indice;
     } casos[] = {
-        {".pdf", 1}, {"PDF", 1}, {".jpeg", 2}, {"jpg", 2}, {".J.P.G", 2}, {"bmp", 3}, {".txt", 4},
-        {"doc", 5},  {"xls", 6}, {"htm", 7},   {"html", 8}, {"docx", 8}, {"", 8},       {".", 8},
+        {".pdf", 1}, {"PDF", 1}, {".jpeg", 2}, {"jpg", 2},  {".J.P.G", 2}, {"bmp", 3}, {".txt", 4},
+        {"doc", 5},  {"xls", 6}, {"htm", 7},   {"html", 8}, {"docx", 8},   {"", 8},    {".", 8},
     };
     for (const auto& caso : casos)
         EXPECT_EQ(ExtensionIndex(caso.extension), caso.indice) << caso.extension;
@@ -92,12 +93,13 @@ protected:
 
 TEST_F(PerfilesRemotos, SeLeenLosNumeradosHastaNumero)
 {
-    const QList<TPerfilConexionRemota> perfiles = lee("[GENERAL]\nNUMERO=9\n"
-                                                      "[perfiles]\nNumero = 2\n"
-                                                      "PERFIL_1_NOMBRE=Recepción\nPERFIL_1_ARCHIVOS=/srv/escaner/archivos\n"
-                                                      "PERFIL_1_DU=/srv/escaner/du\n"
-                                                      "PERFIL_2_NOMBRE=Despacho 2\n"
-                                                      "PERFIL_3_NOMBRE=No cuenta\n");
+    const QList<TPerfilConexionRemota> perfiles =
+        lee("[GENERAL]\nNUMERO=9\n"
+            "[perfiles]\nNumero = 2\n"
+            "PERFIL_1_NOMBRE=Recepción\nPERFIL_1_ARCHIVOS=/srv/escaner/archivos\n"
+            "PERFIL_1_DU=/srv/escaner/du\n"
+            "PERFIL_2_NOMBRE=Despacho 2\n"
+            "PERFIL_3_NOMBRE=No cuenta\n");
     ASSERT_EQ(perfiles.size(), 2);
     EXPECT_EQ(perfiles[0].sNombre, "Recepción");
     EXPECT_EQ(perfiles[0].sArchivos, "/srv/escaner/archivos");
@@ -109,8 +111,9 @@ TEST_F(PerfilesRemotos, SeLeenLosNumeradosHastaNumero)
 TEST_F(PerfilesRemotos, SinNumeroValidoNoHayNinguno)
 {
     for (const QByteArray& contenido :
-         {QByteArray("[PERFILES]\nPERFIL_1_NOMBRE=Solo\n"), QByteArray("[PERFILES]\nNUMERO=dos\nPERFIL_1_NOMBRE=Solo\n"),
-          QByteArray("[PERFILES]\nNUMERO=-1\n"), QByteArray("[OTRA]\nNUMERO=1\n"), QByteArray()})
+         {QByteArray("[PERFILES]\nPERFIL_1_NOMBRE=Solo\n"),
+          QByteArray("[PERFILES]\nNUMERO=dos\nPERFIL_1_NOMBRE=Solo\n"), QByteArray("[PERFILES]\nNUMERO=-1\n"),
+          QByteArray("[OTRA]\nNUMERO=1\n"), QByteArray()})
         EXPECT_TRUE(lee(contenido).isEmpty()) << contenido.toStdString();
 }
 

@@ -73,9 +73,10 @@ void ServidorHttpPrueba::atiende(QTcpSocket* conexion)
     pedidos_.append(ruta);
 
     const auto encontrada = respuestas_.find(ruta);
-    const Respuesta respuesta = encontrada != respuestas_.end() ? encontrada->second : Respuesta{"404 Not Found", {}, Forma::Entera, 0};
-    conexion->write("HTTP/1.1 " + respuesta.estado + "\r\nContent-Length: " + QByteArray::number(respuesta.cuerpo.size())
-                    + "\r\nConnection: close\r\n\r\n");
+    const Respuesta respuesta =
+        encontrada != respuestas_.end() ? encontrada->second : Respuesta{"404 Not Found", {}, Forma::Entera, 0};
+    conexion->write("HTTP/1.1 " + respuesta.estado + "\r\nContent-Length: "
+                    + QByteArray::number(respuesta.cuerpo.size()) + "\r\nConnection: close\r\n\r\n");
     switch (respuesta.forma) {
     case Forma::Entera:
         conexion->write(respuesta.cuerpo);

@@ -26,7 +26,8 @@ QString sharedFixture(const QString& relative)
 QString builtProgram(const QString& name)
 {
     QDir bin(kBinaryDir);
-    for (const QString& folder : {QString("bin"), QString("tools"), QString("src/app"), QString("tests"), QString(".")}) {
+    for (const QString& folder :
+         {QString("bin"), QString("tools"), QString("src/app"), QString("tests"), QString(".")}) {
         QDirIterator it(bin.filePath(folder), {name}, QDir::Files | QDir::Executable, QDirIterator::Subdirectories);
         if (it.hasNext())
             return it.next();

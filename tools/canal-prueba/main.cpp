@@ -16,7 +16,8 @@ bool anotaMensaje(const QString& fichero, const MensajeVentana& mensaje)
     QFile salida(fichero);
     if (!salida.open(QIODevice::WriteOnly | QIODevice::Append))
         return false;
-    const QString linea = QStringLiteral("%1\t%2\t%3\n").arg(mensaje.numero, 0, 16).arg(mensaje.wParam).arg(mensaje.texto);
+    const QString linea =
+        QStringLiteral("%1\t%2\t%3\n").arg(mensaje.numero, 0, 16).arg(mensaje.wParam).arg(mensaje.texto);
     return salida.write(linea.toUtf8()) >= 0;
 }
 

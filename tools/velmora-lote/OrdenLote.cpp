@@ -23,7 +23,8 @@ std::optional<OrdenLote> LeeOrdenLote(const QStringList& argumentos, QString& er
     for (const QString& argumento : argumentos) {
         if (const auto lote = ValorDe(argumento, QStringLiteral("/BATCH:"))) {
             orden.lote = lote->trimmed();
-        } else if (const auto progreso = ValorDe(argumento, QStringLiteral("/PROGRES:")); progreso && EsSiNo(*progreso)) {
+        } else if (const auto progreso = ValorDe(argumento, QStringLiteral("/PROGRES:"));
+                   progreso && EsSiNo(*progreso)) {
             orden.progreso = *progreso == QStringLiteral("1");
         } else if (const auto ventana = ValorDe(argumento, QStringLiteral("/SHOWUI:")); ventana && EsSiNo(*ventana)) {
             // There is no window of its own to show: the progress window belongs to the station.

@@ -6,8 +6,8 @@
 #include <optional>
 
 struct OrdenLote {
-    QString lote;           // the profile's batch name ("DNIS")
-    bool progreso = false;  // /PROGRES:1 prints each sheet on the standard output
+    QString lote;          // the profile's batch name ("DNIS")
+    bool progreso = false; // /PROGRES:1 prints each sheet on the standard output
 };
 
 // The order, or nothing with the reason in `error` (an unknown switch, no batch name).

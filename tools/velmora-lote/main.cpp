@@ -14,8 +14,8 @@
 #include "outside/messages/Rmensaje.h"
 #include "shell/Perfiles.h"
 
-#include <QDir>
 #include <QCoreApplication>
+#include <QDir>
 #include <QProcess>
 #include <cstdio>
 
@@ -62,19 +62,23 @@ QStringList FicherosParaVelmora(const Perfil& perfil, const ResultadoEscaneo& es
     const QString pdf = JuntaEnPDF(escaneo.ficheros, carpeta, error);
     if (!pdf.isEmpty())
         return {pdf};
-    Mensaje_Error(nullptr, QStringLiteral("No se ha podido juntar el lote en un PDF (%1); se entregan las hojas.").arg(error),
+    Mensaje_Error(nullptr,
+                  QStringLiteral("No se ha podido juntar el lote en un PDF (%1); se entregan las hojas.").arg(error),
                   kTitulo);
     return escaneo.ficheros;
 }
 
 bool EntregaAVelmora(const TClaseConfEscaner& configuracion, const QStringList& ficheros)
 {
-    const QString velmora = ConValorPorDefecto(configuracion.GetLoteVelmora(),
-                                               QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("velmora")));
+    const QString velmora =
+        ConValorPorDefecto(configuracion.GetLoteVelmora(),
+                           QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("velmora")));
     if (QProcess::startDetached(velmora, ficheros))
         return true;
-    Mensaje_Error(nullptr, QStringLiteral("No se ha podido iniciar %1; lo escaneado sigue en la carpeta de imágenes.")
-                               .arg(QDir::toNativeSeparators(velmora)), kTitulo);
+    Mensaje_Error(nullptr,
+                  QStringLiteral("No se ha podido iniciar %1; lo escaneado sigue en la carpeta de imágenes.")
+                      .arg(QDir::toNativeSeparators(velmora)),
+                  kTitulo);
     return false;
 }
 

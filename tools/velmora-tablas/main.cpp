@@ -76,7 +76,8 @@ int info(const Table& table)
     if (table.hasIndex()) {
         std::cout << "Tags:\n";
         for (const dbase::TagInfo& tag : table.tags()) {
-            std::printf("  %-11s %c %3u  %s", tag.name.c_str(), tag.keyType, unsigned(tag.keyLength), tag.expression.c_str());
+            std::printf("  %-11s %c %3u  %s", tag.name.c_str(), tag.keyType, unsigned(tag.keyLength),
+                        tag.expression.c_str());
             std::cout << (tag.forExpression.empty() ? "" : "  FOR " + tag.forExpression)
                       << (tag.unique ? "  unique" : "") << (tag.descending ? "  descending" : "") << '\n';
         }

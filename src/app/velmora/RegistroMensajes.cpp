@@ -20,8 +20,10 @@ ServicioMensajesRegistro::ServicioMensajesRegistro(QString fichero) : fichero_(s
 
 void ServicioMensajesRegistro::Anota(const QString& clase, const Mensaje& mensaje) const
 {
-    const QString linea = QStringList{clase, EnUnaLinea(mensaje.titulo), EnUnaLinea(mensaje.texto),
-                                      EnUnaLinea(mensaje.segundoTexto)}.join(u'\t') + u'\n';
+    const QString linea =
+        QStringList{clase, EnUnaLinea(mensaje.titulo), EnUnaLinea(mensaje.texto), EnUnaLinea(mensaje.segundoTexto)}
+            .join(u'\t')
+        + u'\n';
     QFile salida(fichero_);
     if (!salida.open(QIODevice::WriteOnly | QIODevice::Append) || salida.write(linea.toUtf8()) < 0)
         std::fprintf(stderr, "%s: %s\n", qPrintable(fichero_), qPrintable(linea));

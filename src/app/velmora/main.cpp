@@ -34,8 +34,9 @@ bool MotorDeTablasDisponible()
 {
     if (BDEInstalado())
         return true;
-    Mensajes(nullptr, TipoMensaje::Aviso, QStringLiteral("Error al iniciar el BDE. Intente arrancar de nuevo la aplicación"),
-             IconoInformacion, QStringLiteral("Intente arrancar de nuevo la aplicación"));
+    Mensajes(nullptr, TipoMensaje::Aviso,
+             QStringLiteral("Error al iniciar el BDE. Intente arrancar de nuevo la aplicación"), IconoInformacion,
+             QStringLiteral("Intente arrancar de nuevo la aplicación"));
     return false;
 }
 
@@ -94,7 +95,8 @@ int main(int argc, char** argv)
     if (escucha == ResultadoEscucha::YaEnEjecucion && OtraInstanciaAtiende(opciones.argumentos))
         return 0;
     if (escucha == ResultadoEscucha::Fallo)
-        Mensaje_Error(nullptr, QStringLiteral("Velmora no podrá recibir ficheros de otros programas:\r") + canal.error(),
+        Mensaje_Error(nullptr,
+                      QStringLiteral("Velmora no podrá recibir ficheros de otros programas:\r") + canal.error(),
                       QStringLiteral("Velmora"));
 
     app.setApplicationDisplayName(QStringLiteral("Velmora"));

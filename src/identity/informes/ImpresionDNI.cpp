@@ -26,10 +26,10 @@ QImage leeImagen(const QString& fichero)
 
 } // namespace
 
-TQRImpresionDNI::TQRImpresionDNI(QWidget* propietario, bool pasaporte, const QString& titulo,
-                                 const QString& documento, const QString& anverso, const QString& reverso)
-    : propietario_(propietario), pasaporte_(pasaporte), QRLNombreCompleto_(lineaTitulo(titulo, documento)),
-      QRIAnverso_(leeImagen(anverso)), QRIReverso_(leeImagen(reverso))
+TQRImpresionDNI::TQRImpresionDNI(QWidget* propietario, bool pasaporte, const QString& titulo, const QString& documento,
+                                 const QString& anverso, const QString& reverso)
+        : propietario_(propietario), pasaporte_(pasaporte), QRLNombreCompleto_(lineaTitulo(titulo, documento)),
+          QRIAnverso_(leeImagen(anverso)), QRIReverso_(leeImagen(reverso))
 {
 }
 

@@ -24,10 +24,9 @@ constexpr double kSeparacionDatos = 4;
 
 const QString kSinImagen = QStringLiteral("NO SE ENCUENTRA LA IMAGEN DE ");
 
-const std::array kColumnas{"FICHERO",  "DNI",    "APELLIDOS", "NOMBRE",     "TIPO_VIA",  "DOMICILIO",
-                           "NUMERO",   "DUPLICADO", "BLOQUE", "ESCALERA",   "PLANTA",    "PISO",
-                           "VECINDAD", "PROV",   "TELEFONO",  "MOVIL",      "LUGAR_NACI", "PROV_NACI",
-                           "FECHA_NACI", "PADRE", "MADRE"};
+const std::array kColumnas{"FICHERO",   "DNI",    "APELLIDOS",  "NOMBRE",    "TIPO_VIA",   "DOMICILIO", "NUMERO",
+                           "DUPLICADO", "BLOQUE", "ESCALERA",   "PLANTA",    "PISO",       "VECINDAD",  "PROV",
+                           "TELEFONO",  "MOVIL",  "LUGAR_NACI", "PROV_NACI", "FECHA_NACI", "PADRE",     "MADRE"};
 
 struct ImagenesDocumento {
     QImage anverso;
@@ -97,7 +96,7 @@ QString valorDe(const TClientDataSet& cliente, const CampoDatos& campo)
 } // namespace
 
 TQRImpresionDNIs::TQRImpresionDNIs(QWidget* propietario, bool aplicarMargenes, ModoImpresionDNIs modo)
-    : propietario_(propietario), aplicarMargenes_(aplicarMargenes), modo_(modo)
+        : propietario_(propietario), aplicarMargenes_(aplicarMargenes), modo_(modo)
 {
     for (const char* columna : kColumnas)
         CDSCliente.AddField(QString::fromLatin1(columna), TFieldType::ftString, 0);

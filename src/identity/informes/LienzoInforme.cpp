@@ -80,8 +80,8 @@ QFont FuenteInforme(double puntos, bool negrita)
 
 void PaginaA4(QPagedPaintDevice& dispositivo, const QMarginsF& margenesMm)
 {
-    dispositivo.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, margenesMm,
-                                          QPageLayout::Millimeter));
+    dispositivo.setPageLayout(
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, margenesMm, QPageLayout::Millimeter));
 }
 
 QMarginsF MargenesDNIConfigurados()

@@ -79,7 +79,7 @@ void GuardaInformePDF(TInformeImprimible& informe, const QString& fichero)
 }
 
 VisorInformesGuion::VisorInformesGuion(QString carpeta)
-    : anterior_(InstalaServicioVisorInformes(this)), carpeta_(std::move(carpeta))
+        : anterior_(InstalaServicioVisorInformes(this)), carpeta_(std::move(carpeta))
 {
 }
 

@@ -34,15 +34,20 @@ constexpr DefinicionAjuste kAjustes[] = {
     {Perfil, "GENERAL", "Perfil", T::Entero, "3", kGeneral, "Perfil activo (1-9)"},
 
     {PathImagenes, "CARPETAS", "Imagenes", T::Carpeta, "Imagenes", kCarpetas, "Carpeta de las imágenes escaneadas"},
-    {PathImagenesXML, "CARPETAS", "ImagenesXML", T::Carpeta, "ImagenesXML", kCarpetas, "Carpeta de los contenedores de documentos de identidad"},
-    {PathTablaClientes, "CARPETAS", "TablaClientes", T::Carpeta, "Clientes", kCarpetas, "Carpeta de la tabla propia de clientes"},
+    {PathImagenesXML, "CARPETAS", "ImagenesXML", T::Carpeta, "ImagenesXML", kCarpetas,
+     "Carpeta de los contenedores de documentos de identidad"},
+    {PathTablaClientes, "CARPETAS", "TablaClientes", T::Carpeta, "Clientes", kCarpetas,
+     "Carpeta de la tabla propia de clientes"},
     {PathScan2PDF, "CARPETAS", "Scan2PDF", T::Carpeta, "Scan2PDF", kCarpetas, "Carpeta del reconocedor de documentos"},
     {PathVivo2Radu, "CARPETAS", "Vivo2Radu", T::Carpeta, "Vivo2Radu", kCarpetas, "Carpeta del conversor de OCR a Word"},
     {CarpetaZovar, "CARPETAS", "Zovar", T::Carpeta, "Zovar", kCarpetas, "Carpeta de imágenes para ZOVAR"},
-    {CarpetaDocumentosUnidosNorvel, "CARPETAS", "DocumentosUnidosNorvel", T::Carpeta, "WordQRV/DU", kCarpetas, "Carpeta de documentos unidos de Norvel"},
-    {AvisionUltimaCarpetaEscaneada, "ESCANERES", "UltimaCarpetaEscaneada", T::Texto, "", kEscaneres, "Última carpeta escaneada por el escáner de hojas"},
+    {CarpetaDocumentosUnidosNorvel, "CARPETAS", "DocumentosUnidosNorvel", T::Carpeta, "WordQRV/DU", kCarpetas,
+     "Carpeta de documentos unidos de Norvel"},
+    {AvisionUltimaCarpetaEscaneada, "ESCANERES", "UltimaCarpetaEscaneada", T::Texto, "", kEscaneres,
+     "Última carpeta escaneada por el escáner de hojas"},
     {ScanAllPro, "ESCANERES", "ScanAllPro", T::Programa, "", kEscaneres, "Programa de captura por lotes"},
-    {AnalizadorNotasSimples, "CARPETAS", "AnalizadorNotasSimples", T::Programa, "", kCarpetas, "Programa analizador de notas simples (vacío: el propio)"},
+    {AnalizadorNotasSimples, "CARPETAS", "AnalizadorNotasSimples", T::Programa, "", kCarpetas,
+     "Programa analizador de notas simples (vacío: el propio)"},
 
     {Twain, "ESCANERES", "Twain", T::Logico, "0", kEscaneres, "Escáner Twain instalado"},
     {ICARBox, "ESCANERES", "ICARBox", T::Logico, "0", kEscaneres, "Lector ICAR instalado"},
@@ -51,83 +56,113 @@ constexpr DefinicionAjuste kAjustes[] = {
     {P208, "ESCANERES", "P208", T::Logico, "0", kEscaneres, "Escáner P208 instalado"},
     {ScanSnap, "ESCANERES", "ScanSnap", T::Logico, "0", kEscaneres, "Escáner ScanSnap instalado"},
     {TwainModelo, "ESCANERES", "TwainModelo", T::Texto, "", kEscaneres, "Dispositivo del escáner Twain"},
-    {TwainResolucion, "ESCANERES", "TwainResolucion", T::Entero, "300", kEscaneres, "Resolución del escáner Twain (ppp)"},
+    {TwainResolucion, "ESCANERES", "TwainResolucion", T::Entero, "300", kEscaneres,
+     "Resolución del escáner Twain (ppp)"},
     {TwainDNIOpcion, "ESCANERES", "TwainDNIOpcion", T::Entero, "2", kEscaneres, "Twain, hojas por DNI (1: continuo)"},
-    {TwainPasaportesOpcion, "ESCANERES", "TwainPasaportesOpcion", T::Entero, "2", kEscaneres, "Twain, hojas por pasaporte (1: continuo)"},
-    {TwainPasaportesGiro, "ESCANERES", "TwainPasaportesGiro", T::Entero, "0", kEscaneres, "Twain, giro de pasaportes (0 no, 1 horario, 2 antihorario)"},
+    {TwainPasaportesOpcion, "ESCANERES", "TwainPasaportesOpcion", T::Entero, "2", kEscaneres,
+     "Twain, hojas por pasaporte (1: continuo)"},
+    {TwainPasaportesGiro, "ESCANERES", "TwainPasaportesGiro", T::Entero, "0", kEscaneres,
+     "Twain, giro de pasaportes (0 no, 1 horario, 2 antihorario)"},
     {ICARBoxModelo, "ESCANERES", "ICARBoxModelo", T::Texto, "", kEscaneres, "Dispositivo del lector ICAR"},
-    {ICARBoxDNIOpcion, "ESCANERES", "ICARBoxDNIOpcion", T::Entero, "2", kEscaneres, "ICAR, hojas por DNI (1: continuo)"},
-    {ICARBoxPasaportesOpcion, "ESCANERES", "ICARBoxPasaportesOpcion", T::Entero, "2", kEscaneres, "ICAR, hojas por pasaporte (1: continuo)"},
-    {LoteDispositivo, "LOTE", "Dispositivo", T::Texto, "", kEscaneres, "Dispositivo del alimentador para la captura por lotes (vacío: el del escáner Twain)"},
-    {LoteVelmora, "LOTE", "Velmora", T::Programa, "", kEscaneres, "Programa que recibe las hojas de la captura por lotes (vacío: velmora junto al capturador)"},
+    {ICARBoxDNIOpcion, "ESCANERES", "ICARBoxDNIOpcion", T::Entero, "2", kEscaneres,
+     "ICAR, hojas por DNI (1: continuo)"},
+    {ICARBoxPasaportesOpcion, "ESCANERES", "ICARBoxPasaportesOpcion", T::Entero, "2", kEscaneres,
+     "ICAR, hojas por pasaporte (1: continuo)"},
+    {LoteDispositivo, "LOTE", "Dispositivo", T::Texto, "", kEscaneres,
+     "Dispositivo del alimentador para la captura por lotes (vacío: el del escáner Twain)"},
+    {LoteVelmora, "LOTE", "Velmora", T::Programa, "", kEscaneres,
+     "Programa que recibe las hojas de la captura por lotes (vacío: velmora junto al capturador)"},
 
     {Norvel, "NORVEL", "Norvel", T::Logico, "1", kNorvel, "Usar las tablas de Norvel"},
     {EnviarANorvel, "NORVEL", "EnviarANorvel", T::Logico, "1", kNorvel, "Pasar los documentos a Norvel"},
     {Norvelia, "NORVEL", "Programa", T::Programa, "", kNorvel, "Programa de Norvel"},
     {AliasEscaner, "NORVEL", "AliasEscaner", T::Texto, "NORVEL", kNorvel, "Alias de las tablas de referencia"},
     {AliasNorvel, "NORVEL", "Alias", T::Texto, "NORVEL", kNorvel, "Alias de la base de datos de Norvel"},
-    {ActivarCodigosPostales, "NORVEL", "CodigosPostales", T::Logico, "1", kNorvel, "Módulo de códigos postales activado"},
+    {ActivarCodigosPostales, "NORVEL", "CodigosPostales", T::Logico, "1", kNorvel,
+     "Módulo de códigos postales activado"},
 
-    {AnadirDocumentosABD, "PROCESO", "AnadirDocumentosABD", T::Logico, "0", kProceso, "Usar la tabla propia de clientes"},
+    {AnadirDocumentosABD, "PROCESO", "AnadirDocumentosABD", T::Logico, "0", kProceso,
+     "Usar la tabla propia de clientes"},
     {CerrarVelmora, "PROCESO", "CerrarVelmora", T::Logico, "0", kProceso, "Cerrar Velmora al terminar un lote"},
-    {EliminarDocumentoEscaneado, "PROCESO", "EliminarDocumentoEscaneado", T::Logico, "0", kProceso, "Eliminar los documentos escaneados procesados"},
-    {OCRAutomaticamente, "PROCESO", "OCRAutomaticamente", T::Logico, "1", kProceso, "Reconocer los documentos al incorporarlos"},
+    {EliminarDocumentoEscaneado, "PROCESO", "EliminarDocumentoEscaneado", T::Logico, "0", kProceso,
+     "Eliminar los documentos escaneados procesados"},
+    {OCRAutomaticamente, "PROCESO", "OCRAutomaticamente", T::Logico, "1", kProceso,
+     "Reconocer los documentos al incorporarlos"},
     {ReconocerTodo, "PROCESO", "ReconocerTodo", T::Logico, "0", kProceso, "Reconocer todo"},
-    {MostrarSiemopreFichaDNI, "PROCESO", "MostrarSiempreFichaDNI", T::Logico, "1", kProceso, "Mostrar siempre la ficha del cliente"},
+    {MostrarSiemopreFichaDNI, "PROCESO", "MostrarSiempreFichaDNI", T::Logico, "1", kProceso,
+     "Mostrar siempre la ficha del cliente"},
     {AvisarDNICaducado, "PROCESO", "AvisarDNICaducado", T::Logico, "1", kProceso, "Avisar de documentos caducados"},
     {ReciboEscaneoDNIs, "PROCESO", "ReciboEscaneoDNIs", T::Logico, "0", kProceso, "Imprimir recibo al escanear DNIs"},
-    {ReciboEscaneoPasaportes, "PROCESO", "ReciboEscaneoPasaportes", T::Logico, "0", kProceso, "Imprimir recibo al escanear pasaportes"},
+    {ReciboEscaneoPasaportes, "PROCESO", "ReciboEscaneoPasaportes", T::Logico, "0", kProceso,
+     "Imprimir recibo al escanear pasaportes"},
     {Historico, "PROCESO", "Historico", T::Logico, "1", kProceso, "Guardar el histórico"},
     {MostrarHistorico, "PROCESO", "MostrarHistorico", T::Logico, "1", kProceso, "Mostrar el histórico"},
     {TamanoGrande, "PROCESO", "TamanoGrande", T::Logico, "0", kProceso, "Ventanas de tamaño grande"},
-    {VisualizacionPDFSiempre, "PROCESO", "VisualizacionPDFSiempre", T::Logico, "0", kProceso, "Mostrar siempre el documento PDF"},
+    {VisualizacionPDFSiempre, "PROCESO", "VisualizacionPDFSiempre", T::Logico, "0", kProceso,
+     "Mostrar siempre el documento PDF"},
 
     {bZOVAR, "ZOVAR", "Consultar", T::Logico, "0", kZovar, "Consultar ZOVAR"},
     {bZOVARPrioridad, "ZOVAR", "Prioridad", T::Logico, "0", kZovar, "Los datos de ZOVAR prevalecen sobre el OCR"},
     {PasarelaZovar, "ZOVAR", "Pasarela", T::Programa, "", kZovar, "Pasarela de ZOVAR (programa o dirección)"},
-    {FicheroPasarelaZovar, "ZOVAR", "FicheroPasarela", T::Fichero, "PasarelaWeb.ini", kZovar, "Fichero de configuración de la pasarela"},
+    {FicheroPasarelaZovar, "ZOVAR", "FicheroPasarela", T::Fichero, "PasarelaWeb.ini", kZovar,
+     "Fichero de configuración de la pasarela"},
 
     {IndiceImpresora, "IMPRESION", "Impresora", T::Entero, "-1", kImpresion, "Impresora (-1: la predeterminada)"},
     {MargenDNIIzquierdo, "IMPRESION", "MargenIzquierdo", T::Entero, "10", kImpresion, "Margen izquierdo (mm)"},
     {MargenDNIDerecho, "IMPRESION", "MargenDerecho", T::Entero, "10", kImpresion, "Margen derecho (mm)"},
     {MargenDNISuperior, "IMPRESION", "MargenSuperior", T::Entero, "10", kImpresion, "Margen superior (mm)"},
     {MargenDNIInferior, "IMPRESION", "MargenInferior", T::Entero, "10", kImpresion, "Margen inferior (mm)"},
-    {MargenDNIDistancia, "IMPRESION", "Distancia", T::Entero, "5", kImpresion, "Separación entre anverso y reverso (mm)"},
+    {MargenDNIDistancia, "IMPRESION", "Distancia", T::Entero, "5", kImpresion,
+     "Separación entre anverso y reverso (mm)"},
 
     {ConexionRemotaServidor, kRemotaSec, "Servidor", T::Logico, "0", kRemota, "Este equipo comparte su escáner"},
     {ConexionRemotaCliente, kRemotaSec, "Cliente", T::Logico, "0", kRemota, "Este equipo procesa archivos remotos"},
-    {ConexionRemotaServidorSimpreActiva, kRemotaSec, "ServidorSiempreActiva", T::Logico, "0", kRemota, "Modo remoto activado al arrancar"},
+    {ConexionRemotaServidorSimpreActiva, kRemotaSec, "ServidorSiempreActiva", T::Logico, "0", kRemota,
+     "Modo remoto activado al arrancar"},
     {ConexionRemotaServidorPerfil, kRemotaSec, "PerfilServidor", T::Entero, "0", kRemota, "Perfil remoto seleccionado"},
     {OrigenPasaportesServidor, kRemotaSec, "OrigenPasaportesServidor", T::Carpeta, "", kRemota, "Servidor: pasaportes"},
     {OrigenDNIServidor, kRemotaSec, "OrigenDNIServidor", T::Carpeta, "", kRemota, "Servidor: DNIs"},
-    {OrigenDNI_NuevosServidor, kRemotaSec, "OrigenDNI_NuevosServidor", T::Carpeta, "", kRemota, "Servidor: DNIs nuevos"},
-    {OrigenArchivosElectronicosServidor, kRemotaSec, "OrigenArchivosElectronicosServidor", T::Carpeta, "", kRemota, "Servidor: archivos electrónicos"},
-    {OrigenDocumentosUnidosServidor, kRemotaSec, "OrigenDocumentosUnidosServidor", T::Carpeta, "", kRemota, "Servidor: documentos unidos"},
+    {OrigenDNI_NuevosServidor, kRemotaSec, "OrigenDNI_NuevosServidor", T::Carpeta, "", kRemota,
+     "Servidor: DNIs nuevos"},
+    {OrigenArchivosElectronicosServidor, kRemotaSec, "OrigenArchivosElectronicosServidor", T::Carpeta, "", kRemota,
+     "Servidor: archivos electrónicos"},
+    {OrigenDocumentosUnidosServidor, kRemotaSec, "OrigenDocumentosUnidosServidor", T::Carpeta, "", kRemota,
+     "Servidor: documentos unidos"},
     {OrigenOCRServidor, kRemotaSec, "OrigenOCRServidor", T::Carpeta, "", kRemota, "Servidor: OCR para Word"},
     {OrigenFincasServidor, kRemotaSec, "OrigenFincasServidor", T::Carpeta, "", kRemota, "Servidor: fincas"},
     {OrigenPDFServidor, kRemotaSec, "OrigenPDFServidor", T::Carpeta, "", kRemota, "Servidor: documentos PDF"},
     {OrigenJPGServidor, kRemotaSec, "OrigenJPGServidor", T::Carpeta, "", kRemota, "Servidor: imágenes JPG"},
-    {OrigenPasaportesCliente, kRemotaSec, "OrigenPasaportesCliente", T::Carpeta, "", kRemota, "Cliente, origen: pasaportes"},
+    {OrigenPasaportesCliente, kRemotaSec, "OrigenPasaportesCliente", T::Carpeta, "", kRemota,
+     "Cliente, origen: pasaportes"},
     {OrigenDNICliente, kRemotaSec, "OrigenDNICliente", T::Carpeta, "", kRemota, "Cliente, origen: DNIs"},
-    {OrigenDNI_NuevosCliente, kRemotaSec, "OrigenDNI_NuevosCliente", T::Carpeta, "", kRemota, "Cliente, origen: DNIs nuevos"},
-    {OrigenArchivosElectronicosCliente, kRemotaSec, "OrigenArchivosElectronicosCliente", T::Carpeta, "", kRemota, "Cliente, origen: archivos electrónicos"},
-    {OrigenDocumentosUnidosCliente, kRemotaSec, "OrigenDocumentosUnidosCliente", T::Carpeta, "", kRemota, "Cliente, origen: documentos unidos"},
+    {OrigenDNI_NuevosCliente, kRemotaSec, "OrigenDNI_NuevosCliente", T::Carpeta, "", kRemota,
+     "Cliente, origen: DNIs nuevos"},
+    {OrigenArchivosElectronicosCliente, kRemotaSec, "OrigenArchivosElectronicosCliente", T::Carpeta, "", kRemota,
+     "Cliente, origen: archivos electrónicos"},
+    {OrigenDocumentosUnidosCliente, kRemotaSec, "OrigenDocumentosUnidosCliente", T::Carpeta, "", kRemota,
+     "Cliente, origen: documentos unidos"},
     {OrigenOCRCliente, kRemotaSec, "OrigenOCRCliente", T::Carpeta, "", kRemota, "Cliente, origen: OCR para Word"},
     {OrigenFincasCliente, kRemotaSec, "OrigenFincasCliente", T::Carpeta, "", kRemota, "Cliente, origen: fincas"},
     {OrigenPDFCliente, kRemotaSec, "OrigenPDFCliente", T::Carpeta, "", kRemota, "Cliente, origen: documentos PDF"},
     {OrigenJPGCliente, kRemotaSec, "OrigenJPGCliente", T::Carpeta, "", kRemota, "Cliente, origen: imágenes JPG"},
-    {DestinoPasaportesCliente, kRemotaSec, "DestinoPasaportesCliente", T::Carpeta, "", kRemota, "Cliente, destino: pasaportes y DNIs nuevos"},
+    {DestinoPasaportesCliente, kRemotaSec, "DestinoPasaportesCliente", T::Carpeta, "", kRemota,
+     "Cliente, destino: pasaportes y DNIs nuevos"},
     {DestinoDNICliente, kRemotaSec, "DestinoDNICliente", T::Carpeta, "", kRemota, "Cliente, destino: DNIs"},
-    {DestinoArchivosElectronicosCliente, kRemotaSec, "DestinoArchivosElectronicosCliente", T::Carpeta, "", kRemota, "Cliente, destino: archivos electrónicos"},
-    {DestinoDocumentosUnidosCliente, kRemotaSec, "DestinoDocumentosUnidosCliente", T::Carpeta, "", kRemota, "Cliente, destino: documentos unidos"},
+    {DestinoArchivosElectronicosCliente, kRemotaSec, "DestinoArchivosElectronicosCliente", T::Carpeta, "", kRemota,
+     "Cliente, destino: archivos electrónicos"},
+    {DestinoDocumentosUnidosCliente, kRemotaSec, "DestinoDocumentosUnidosCliente", T::Carpeta, "", kRemota,
+     "Cliente, destino: documentos unidos"},
     {DestinoOCRCliente, kRemotaSec, "DestinoOCRCliente", T::Carpeta, "", kRemota, "Cliente, destino: OCR para Word"},
     {DestinoFincasCliente, kRemotaSec, "DestinoFincasCliente", T::Carpeta, "", kRemota, "Cliente, destino: fincas"},
     {DestinoPDFCliente, kRemotaSec, "DestinoPDFCliente", T::Carpeta, "", kRemota, "Cliente, destino: documentos PDF"},
     {DestinoJPGCliente, kRemotaSec, "DestinoJPGCliente", T::Carpeta, "", kRemota, "Cliente, destino: imágenes JPG"},
 
-    {ComprobarVersion, "ACTUALIZACION", "ComprobarVersion", T::Logico, "0", kActualizacion, "Comprobar si hay versiones nuevas"},
-    {ServidorActualizaciones, "ACTUALIZACION", "Servidor", T::Texto, "", kActualizacion, "Dirección del servidor de actualizaciones"},
-    {PasswordInstalador, "ACTUALIZACION", "PasswordInstalador", T::Secreto, "4719qzk", kActualizacion, "Contraseña del instalador"},
+    {ComprobarVersion, "ACTUALIZACION", "ComprobarVersion", T::Logico, "0", kActualizacion,
+     "Comprobar si hay versiones nuevas"},
+    {ServidorActualizaciones, "ACTUALIZACION", "Servidor", T::Texto, "", kActualizacion,
+     "Dirección del servidor de actualizaciones"},
+    {PasswordInstalador, "ACTUALIZACION", "PasswordInstalador", T::Secreto, "4719qzk", kActualizacion,
+     "Contraseña del instalador"},
 
     {AliasDemoNorvel, "ALIAS", "NORVEL", T::Carpeta, "demo/norvel", kNorvel, "Carpeta del alias NORVEL"},
 };
@@ -197,7 +232,8 @@ QString VAR_ESCANER_CONFIG_INI()
     const QString elegido = qEnvironmentVariable("VELMORA_CONFIG");
     if (!elegido.isEmpty())
         return QFileInfo(elegido).absoluteFilePath();
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)).filePath("Velmora/Velmora.ini");
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+        .filePath("Velmora/Velmora.ini");
 }
 
 QString VAR_ESCANER_DATOS_XML_PATH()
@@ -239,7 +275,7 @@ QString ResuelveRuta(const QString& valor)
 // ---- The configuration object --------------------------------------------------------------------
 
 TClaseConfEscaner::TClaseConfEscaner(QString ficheroIni)
-    : ficheroIni_(std::move(ficheroIni)), confNorvel_(std::make_unique<TClaseConfNorvel>(*this))
+        : ficheroIni_(std::move(ficheroIni)), confNorvel_(std::make_unique<TClaseConfNorvel>(*this))
 {
 }
 
@@ -329,7 +365,8 @@ int TClaseConfEscaner::NumeroPerfilesRemotos() const
 TPerfilConexionRemota TClaseConfEscaner::PerfilRemoto(int numero) const
 {
     auto lee = [&](const char* final) {
-        return LeeIni(ficheroIni_, kSeccionPerfiles, QStringLiteral("PERFIL_%1%2").arg(numero).arg(QLatin1String(final)));
+        return LeeIni(ficheroIni_, kSeccionPerfiles,
+                      QStringLiteral("PERFIL_%1%2").arg(numero).arg(QLatin1String(final)));
     };
     return {lee("_NOMBRE"), lee("_ARCHIVOS"), lee("_DU")};
 }

@@ -39,43 +39,108 @@ QString CarpetaDatosUsuario();
 enum class Ajuste {
     Perfil,
     // folders and programs
-    PathImagenes, PathImagenesXML, PathTablaClientes, PathScan2PDF, PathVivo2Radu, CarpetaZovar,
-    CarpetaDocumentosUnidosNorvel, AvisionUltimaCarpetaEscaneada, ScanAllPro, AnalizadorNotasSimples,
+    PathImagenes,
+    PathImagenesXML,
+    PathTablaClientes,
+    PathScan2PDF,
+    PathVivo2Radu,
+    CarpetaZovar,
+    CarpetaDocumentosUnidosNorvel,
+    AvisionUltimaCarpetaEscaneada,
+    ScanAllPro,
+    AnalizadorNotasSimples,
     // devices
-    Twain, ICARBox, FI6130, I940, P208, ScanSnap,
-    TwainModelo, TwainResolucion, TwainDNIOpcion, TwainPasaportesOpcion, TwainPasaportesGiro,
-    ICARBoxModelo, ICARBoxDNIOpcion, ICARBoxPasaportesOpcion, LoteDispositivo, LoteVelmora,
+    Twain,
+    ICARBox,
+    FI6130,
+    I940,
+    P208,
+    ScanSnap,
+    TwainModelo,
+    TwainResolucion,
+    TwainDNIOpcion,
+    TwainPasaportesOpcion,
+    TwainPasaportesGiro,
+    ICARBoxModelo,
+    ICARBoxDNIOpcion,
+    ICARBoxPasaportesOpcion,
+    LoteDispositivo,
+    LoteVelmora,
     // practice suite
-    Norvel, EnviarANorvel, Norvelia, AliasEscaner, AliasNorvel, ActivarCodigosPostales,
+    Norvel,
+    EnviarANorvel,
+    Norvelia,
+    AliasEscaner,
+    AliasNorvel,
+    ActivarCodigosPostales,
     // processing
-    AnadirDocumentosABD, CerrarVelmora, EliminarDocumentoEscaneado, OCRAutomaticamente, ReconocerTodo,
-    MostrarSiemopreFichaDNI, AvisarDNICaducado, ReciboEscaneoDNIs, ReciboEscaneoPasaportes, Historico,
-    MostrarHistorico, TamanoGrande, VisualizacionPDFSiempre,
+    AnadirDocumentosABD,
+    CerrarVelmora,
+    EliminarDocumentoEscaneado,
+    OCRAutomaticamente,
+    ReconocerTodo,
+    MostrarSiemopreFichaDNI,
+    AvisarDNICaducado,
+    ReciboEscaneoDNIs,
+    ReciboEscaneoPasaportes,
+    Historico,
+    MostrarHistorico,
+    TamanoGrande,
+    VisualizacionPDFSiempre,
     // ZOVAR
-    bZOVAR, bZOVARPrioridad, PasarelaZovar, FicheroPasarelaZovar,
+    bZOVAR,
+    bZOVARPrioridad,
+    PasarelaZovar,
+    FicheroPasarelaZovar,
     // printing
-    IndiceImpresora, MargenDNIIzquierdo, MargenDNIDerecho, MargenDNISuperior, MargenDNIInferior,
+    IndiceImpresora,
+    MargenDNIIzquierdo,
+    MargenDNIDerecho,
+    MargenDNISuperior,
+    MargenDNIInferior,
     MargenDNIDistancia,
     // remote mode
-    ConexionRemotaServidor, ConexionRemotaCliente, ConexionRemotaServidorSimpreActiva,
+    ConexionRemotaServidor,
+    ConexionRemotaCliente,
+    ConexionRemotaServidorSimpreActiva,
     ConexionRemotaServidorPerfil,
-    OrigenPasaportesServidor, OrigenDNIServidor, OrigenDNI_NuevosServidor,
-    OrigenArchivosElectronicosServidor, OrigenDocumentosUnidosServidor, OrigenOCRServidor,
-    OrigenFincasServidor, OrigenPDFServidor, OrigenJPGServidor,
-    OrigenPasaportesCliente, OrigenDNICliente, OrigenDNI_NuevosCliente, OrigenArchivosElectronicosCliente,
-    OrigenDocumentosUnidosCliente, OrigenOCRCliente, OrigenFincasCliente, OrigenPDFCliente, OrigenJPGCliente,
-    DestinoPasaportesCliente, DestinoDNICliente, DestinoArchivosElectronicosCliente,
-    DestinoDocumentosUnidosCliente, DestinoOCRCliente, DestinoFincasCliente, DestinoPDFCliente,
+    OrigenPasaportesServidor,
+    OrigenDNIServidor,
+    OrigenDNI_NuevosServidor,
+    OrigenArchivosElectronicosServidor,
+    OrigenDocumentosUnidosServidor,
+    OrigenOCRServidor,
+    OrigenFincasServidor,
+    OrigenPDFServidor,
+    OrigenJPGServidor,
+    OrigenPasaportesCliente,
+    OrigenDNICliente,
+    OrigenDNI_NuevosCliente,
+    OrigenArchivosElectronicosCliente,
+    OrigenDocumentosUnidosCliente,
+    OrigenOCRCliente,
+    OrigenFincasCliente,
+    OrigenPDFCliente,
+    OrigenJPGCliente,
+    DestinoPasaportesCliente,
+    DestinoDNICliente,
+    DestinoArchivosElectronicosCliente,
+    DestinoDocumentosUnidosCliente,
+    DestinoOCRCliente,
+    DestinoFincasCliente,
+    DestinoPDFCliente,
     DestinoJPGCliente,
     // web update
-    ComprobarVersion, ServidorActualizaciones, PasswordInstalador,
+    ComprobarVersion,
+    ServidorActualizaciones,
+    PasswordInstalador,
     // database aliases
     AliasDemoNorvel,
     Cuenta
 };
 
 enum class TipoAjuste {
-    Logico,   // "1" / "0"
+    Logico, // "1" / "0"
     Entero,
     Texto,
     Secreto,  // text the settings window masks
@@ -161,7 +226,10 @@ public:
     // The folder of one day inside the ZOVAR folder, named YYMMDD (empty without a ZOVAR folder).
     QString GetCarpetaZovarDia(const QDate& fecha) const;
     QString GetAvisionUltimaCarpetaEscaneada() const { return Valor(Ajuste::AvisionUltimaCarpetaEscaneada); }
-    void SetAvisionUltimaCarpetaEscaneada(const QString& carpeta) { Escribe(Ajuste::AvisionUltimaCarpetaEscaneada, carpeta); }
+    void SetAvisionUltimaCarpetaEscaneada(const QString& carpeta)
+    {
+        Escribe(Ajuste::AvisionUltimaCarpetaEscaneada, carpeta);
+    }
 
     bool GetTwain() const { return Logico(Ajuste::Twain); }
     bool GetICARBox() const { return Logico(Ajuste::ICARBox); }
@@ -219,12 +287,18 @@ public:
     bool GetConexionRemotaCliente() const { return Logico(Ajuste::ConexionRemotaCliente); }
     bool GetConexionRemotaServidorSimpreActiva() const { return Logico(Ajuste::ConexionRemotaServidorSimpreActiva); }
     int GetConexionRemotaServidorPerfil() const { return Entero(Ajuste::ConexionRemotaServidorPerfil); }
-    void SetConexionRemotaServidorPerfil(int perfil) { Escribe(Ajuste::ConexionRemotaServidorPerfil, QString::number(perfil)); }
+    void SetConexionRemotaServidorPerfil(int perfil)
+    {
+        Escribe(Ajuste::ConexionRemotaServidorPerfil, QString::number(perfil));
+    }
 
     QString GetConexionRemotaOrigenPasaportesServidor() const { return CarpetaRemota(1, RolRemoto::Servidor); }
     QString GetConexionRemotaOrigenDNIServidor() const { return CarpetaRemota(2, RolRemoto::Servidor); }
     QString GetConexionRemotaOrigenDNI_NuevosServidor() const { return CarpetaRemota(3, RolRemoto::Servidor); }
-    QString GetConexionRemotaOrigenArchivosElectronicosServidor() const { return CarpetaRemota(4, RolRemoto::Servidor); }
+    QString GetConexionRemotaOrigenArchivosElectronicosServidor() const
+    {
+        return CarpetaRemota(4, RolRemoto::Servidor);
+    }
     QString GetConexionRemotaOrigenDocumentosUnidosServidor() const { return CarpetaRemota(5, RolRemoto::Servidor); }
     QString GetConexionRemotaOrigenOCRServidor() const { return CarpetaRemota(6, RolRemoto::Servidor); }
     QString GetConexionRemotaOrigenFincasServidor() const { return CarpetaRemota(7, RolRemoto::Servidor); }
@@ -234,8 +308,14 @@ public:
     QString GetConexionRemotaOrigenPasaportesCliente() const { return CarpetaRemota(1, RolRemoto::OrigenCliente); }
     QString GetConexionRemotaOrigenDNICliente() const { return CarpetaRemota(2, RolRemoto::OrigenCliente); }
     QString GetConexionRemotaOrigenDNI_NuevosCliente() const { return CarpetaRemota(3, RolRemoto::OrigenCliente); }
-    QString GetConexionRemotaOrigenArchivosElectronicosCliente() const { return CarpetaRemota(4, RolRemoto::OrigenCliente); }
-    QString GetConexionRemotaOrigenDocumentosUnidosCliente() const { return CarpetaRemota(5, RolRemoto::OrigenCliente); }
+    QString GetConexionRemotaOrigenArchivosElectronicosCliente() const
+    {
+        return CarpetaRemota(4, RolRemoto::OrigenCliente);
+    }
+    QString GetConexionRemotaOrigenDocumentosUnidosCliente() const
+    {
+        return CarpetaRemota(5, RolRemoto::OrigenCliente);
+    }
     QString GetConexionRemotaOrigenOCRCliente() const { return CarpetaRemota(6, RolRemoto::OrigenCliente); }
     QString GetConexionRemotaOrigenFincasCliente() const { return CarpetaRemota(7, RolRemoto::OrigenCliente); }
     QString GetConexionRemotaOrigenPDFCliente() const { return CarpetaRemota(8, RolRemoto::OrigenCliente); }
@@ -244,8 +324,14 @@ public:
     // Profile 3 shares the passport destination, so there is no destination of its own.
     QString GetConexionRemotaDestinoPasaportesCliente() const { return CarpetaRemota(1, RolRemoto::DestinoCliente); }
     QString GetConexionRemotaDestinoDNICliente() const { return CarpetaRemota(2, RolRemoto::DestinoCliente); }
-    QString GetConexionRemotaDestinoArchivosElectronicosCliente() const { return CarpetaRemota(4, RolRemoto::DestinoCliente); }
-    QString GetConexionRemotaDestinoDocumentosUnidosCliente() const { return CarpetaRemota(5, RolRemoto::DestinoCliente); }
+    QString GetConexionRemotaDestinoArchivosElectronicosCliente() const
+    {
+        return CarpetaRemota(4, RolRemoto::DestinoCliente);
+    }
+    QString GetConexionRemotaDestinoDocumentosUnidosCliente() const
+    {
+        return CarpetaRemota(5, RolRemoto::DestinoCliente);
+    }
     QString GetConexionRemotaDestinoOCRCliente() const { return CarpetaRemota(6, RolRemoto::DestinoCliente); }
     QString GetConexionRemotaDestinoFincasCliente() const { return CarpetaRemota(7, RolRemoto::DestinoCliente); }
     QString GetConexionRemotaDestinoPDFCliente() const { return CarpetaRemota(8, RolRemoto::DestinoCliente); }

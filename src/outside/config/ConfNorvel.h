@@ -9,8 +9,8 @@
 class TClaseConfEscaner;
 
 struct Notario {
-    QString codigo;  // the notary's code at the notaries' platform
-    QString emisor;  // issuer code of the office
+    QString codigo; // the notary's code at the notaries' platform
+    QString emisor; // issuer code of the office
     QString nombre;
     QString carpeta; // folder name of the notary in the suite's document tree
 };

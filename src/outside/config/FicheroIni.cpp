@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 
 ErrorIni::ErrorIni(const QString& fichero, const QString& motivo)
-    : std::runtime_error((fichero + ": " + motivo).toStdString()), fichero_(fichero)
+        : std::runtime_error((fichero + ": " + motivo).toStdString()), fichero_(fichero)
 {
 }
 
@@ -21,10 +21,10 @@ namespace {
 // ---- Windows-1252 -------------------------------------------------------------------------------
 
 // Code points of the bytes 0x80..0x9F; the five bytes Windows leaves undefined map to themselves.
-constexpr char16_t kCp1252Altos[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr char16_t kCp1252Altos[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                       0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                       0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 QString desdeCp1252(const QByteArray& bytes)
 {
@@ -81,8 +81,8 @@ struct LineaIni {
 
 QString sinComillas(const QString& valor)
 {
-    const bool envuelto = valor.size() >= 2 && (valor.front() == '"' || valor.front() == '\'')
-                          && valor.back() == valor.front();
+    const bool envuelto =
+        valor.size() >= 2 && (valor.front() == '"' || valor.front() == '\'') && valor.back() == valor.front();
     return envuelto ? valor.mid(1, valor.size() - 2) : valor;
 }
 
@@ -229,8 +229,7 @@ std::optional<Seccion> seccionLeida(const QString& fichero, const QString& secci
 
 // ---- Writing ------------------------------------------------------------------------------------
 
-void compruebaEscribible(const QString& fichero, const QString& seccion, const QString& clave,
-                         const QString& valor)
+void compruebaEscribible(const QString& fichero, const QString& seccion, const QString& clave, const QString& valor)
 {
     auto tieneSalto = [](const QString& s) { return s.contains('\n') || s.contains('\r'); };
     if (tieneSalto(seccion) || tieneSalto(clave) || tieneSalto(valor))
@@ -326,10 +325,7 @@ private:
         utf8_ = true;
     }
 
-    QByteArray codifica(const QString& texto) const
-    {
-        return utf8_ ? texto.toUtf8() : *aCp1252(texto);
-    }
+    QByteArray codifica(const QString& texto) const { return utf8_ ? texto.toUtf8() : *aCp1252(texto); }
 
     bool bom_ = false;
     bool utf8_ = true;

@@ -26,8 +26,7 @@ private:
 
 // The value of a key, or porDefecto when the file, the section or the key is missing. Cheap when
 // the file has not changed since the last read (the parsed file is kept per path).
-QString LeeIni(const QString& fichero, const QString& seccion, const QString& clave,
-               const QString& porDefecto = {});
+QString LeeIni(const QString& fichero, const QString& seccion, const QString& clave, const QString& porDefecto = {});
 
 // Whether the file has a section of that name.
 bool ExisteSeccionIni(const QString& fichero, const QString& seccion);

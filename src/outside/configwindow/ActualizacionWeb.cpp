@@ -57,8 +57,8 @@ QString citaArgumento(const QString& texto)
 
 bool tocaComprobar(const QString& ficheroIni, int dias)
 {
-    const QDate ultima = QDate::fromString(LeeIni(ficheroIni, kSeccionActualizacion, kClaveUltimaComprobacion),
-                                           Qt::ISODate);
+    const QDate ultima =
+        QDate::fromString(LeeIni(ficheroIni, kSeccionActualizacion, kClaveUltimaComprobacion), Qt::ISODate);
     const QDate hoy = Ahora().date();
     return !ultima.isValid() || ultima > hoy || ultima.daysTo(hoy) >= dias;
 }
@@ -126,8 +126,8 @@ QByteArray huellaSha256(const QString& fichero)
 class Comprobacion {
 public:
     Comprobacion(QWidget* propietario, const TRegistroAplicacion& aplicacion, bool silencioso)
-        : propietario_(propietario), aplicacion_(aplicacion), avisar_(!silencioso),
-          titulo_(QStringLiteral("Actualización de %1").arg(aplicacion.sNombreAplicacion))
+            : propietario_(propietario), aplicacion_(aplicacion), avisar_(!silencioso),
+              titulo_(QStringLiteral("Actualización de %1").arg(aplicacion.sNombreAplicacion))
     {
     }
 
@@ -148,8 +148,10 @@ public:
         anotaComprobacion(aplicacion_.sFicheroConfiguracion);
         if (publicada->fecha <= aplicacion_.dFechaVersionAplicacion) {
             if (avisar_)
-                Mensaje_Info(propietario_, QStringLiteral("%1 está al día: no hay ninguna versión nueva.")
-                                               .arg(aplicacion_.sNombreAplicacion), titulo_);
+                Mensaje_Info(
+                    propietario_,
+                    QStringLiteral("%1 está al día: no hay ninguna versión nueva.").arg(aplicacion_.sNombreAplicacion),
+                    titulo_);
             return ResultadoActualizacion::AlDia;
         }
         if (!Mensaje_SiNo(propietario_, pregunta(*publicada), QStringLiteral("¿Desea descargarla e instalarla ahora?"),

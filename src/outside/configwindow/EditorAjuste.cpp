@@ -71,7 +71,7 @@ QWidget* EditorAjuste::creaFilaConBoton(QWidget* padre)
     boton->setObjectName(QStringLiteral("advGB") + sufijoNombre(definicion_));
     boton->setText(QStringLiteral("..."));
     boton->setToolTip(definicion_.tipo == TipoAjuste::Carpeta ? QStringLiteral("Elegir la carpeta")
-                                                               : QStringLiteral("Elegir el fichero"));
+                                                              : QStringLiteral("Elegir el fichero"));
     QObject::connect(boton, &QToolButton::clicked, fila, [this] { elige(); });
     auto* disposicion = new QHBoxLayout(fila);
     disposicion->setContentsMargins(0, 0, 0, 0);

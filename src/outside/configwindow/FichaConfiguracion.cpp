@@ -50,7 +50,7 @@ private:
 } // namespace
 
 TFFichaConfiguracion::TFFichaConfiguracion(TClaseConfEscaner& configuracion, QWidget* propietario)
-    : QDialog(propietario), configuracion_(configuracion)
+        : QDialog(propietario), configuracion_(configuracion)
 {
     setObjectName(QStringLiteral("FFichaConfiguracion"));
     setWindowTitle(kTitulo);
@@ -139,9 +139,9 @@ bool TFFichaConfiguracion::guardaCambios()
         }
     } catch (const ErrorIni& error) {
         const bool restaurada = copia.restaura();
-        const QString motivo = QStringLiteral("«%1»: %2")
-                                   .arg(QString::fromUtf8(escribiendo->definicion().etiqueta),
-                                        QString::fromUtf8(error.what()));
+        const QString motivo =
+            QStringLiteral("«%1»: %2")
+                .arg(QString::fromUtf8(escribiendo->definicion().etiqueta), QString::fromUtf8(error.what()));
         Mensajes(this, TipoMensaje::Aviso,
                  restaurada ? QStringLiteral("No se ha podido guardar la configuración; no se ha cambiado nada.")
                             : QStringLiteral("No se ha podido guardar la configuración y el fichero %1 puede "

@@ -11,10 +11,9 @@ const QString kTitulo = QStringLiteral("Configuración de Velmora");
 
 } // namespace
 
-TFConfVelmora::TFConfVelmora(TClaseConfEscaner& configuracion, std::function<QString(int)> tituloPerfil,
-                             QWidget* padre)
-    : QWidget(padre), configuracion_(configuracion), tituloPerfil_(std::move(tituloPerfil)),
-      perfil_(new QLabel(this))
+TFConfVelmora::TFConfVelmora(TClaseConfEscaner& configuracion, std::function<QString(int)> tituloPerfil, QWidget* padre)
+        : QWidget(padre), configuracion_(configuracion), tituloPerfil_(std::move(tituloPerfil)),
+          perfil_(new QLabel(this))
 {
     setObjectName(QStringLiteral("FConfVelmora"));
     perfil_->setObjectName(QStringLiteral("advLPerfil"));

@@ -14,8 +14,7 @@ class TFConfVelmora : public QWidget {
     Q_OBJECT
 public:
     // `tituloPerfil` gives the text that names a profile ("Perfil activado: DNIs Nuevos").
-    TFConfVelmora(TClaseConfEscaner& configuracion, std::function<QString(int)> tituloPerfil,
-                  QWidget* padre = nullptr);
+    TFConfVelmora(TClaseConfEscaner& configuracion, std::function<QString(int)> tituloPerfil, QWidget* padre = nullptr);
 
     // Velmora changed the active profile: it is shown, and an open settings window takes the
     // settings again (the profile among them).

@@ -37,8 +37,8 @@ protected:
 bool esControlDeEdicion(const QWidget* control)
 {
     return qobject_cast<const QLineEdit*>(control) || qobject_cast<const QComboBox*>(control)
-           || qobject_cast<const QAbstractSpinBox*>(control) || qobject_cast<const QTextEdit*>(control)
-           || qobject_cast<const QPlainTextEdit*>(control);
+        || qobject_cast<const QAbstractSpinBox*>(control) || qobject_cast<const QTextEdit*>(control)
+        || qobject_cast<const QPlainTextEdit*>(control);
 }
 
 } // namespace

@@ -294,10 +294,11 @@ bool TClientDataSet::matches(const Record& record, const QList<TField*>& keys, c
             if (have.isNull() != want.isNull())
                 return false;
         } else if (isTextKind(keys[k]->DataType())) {
-            const auto cs = options.testFlag(TLocateOption::loCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+            const auto cs =
+                options.testFlag(TLocateOption::loCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
             const QString text = have.toString();
             const bool same = options.testFlag(TLocateOption::loPartialKey) ? text.startsWith(want.toString(), cs)
-                                                                             : text.compare(want.toString(), cs) == 0;
+                                                                            : text.compare(want.toString(), cs) == 0;
             if (!same)
                 return false;
         } else if (have != want) {
@@ -393,9 +394,8 @@ QList<QVariant> TClientDataSet::valuesFromRow(const DataPacket& packet, qsizetyp
         try {
             values[i] = toStored(fields_[i]->Def(), fromStored(from, value));
         } catch (const DataSetError& error) {
-            throw DataSetError(QStringLiteral("fila %1, campo «%2»: %3")
-                                   .arg(row + 1)
-                                   .arg(fields_[i]->FieldName(), error.reason()));
+            throw DataSetError(
+                QStringLiteral("fila %1, campo «%2»: %3").arg(row + 1).arg(fields_[i]->FieldName(), error.reason()));
         }
     }
     return values;

@@ -84,8 +84,8 @@ private:
         if (names_.contains(def.Name.toUpper()))
             fail(QStringLiteral("el campo «%1» está repetido").arg(def.Name));
         try {
-            def.DataType = fieldTypeOfPacket(attributes.value("fieldtype").toString(),
-                                             attributes.value("SUBTYPE").toString());
+            def.DataType =
+                fieldTypeOfPacket(attributes.value("fieldtype").toString(), attributes.value("SUBTYPE").toString());
         } catch (const DataSetError& error) {
             fail(QStringLiteral("campo «%1»: %2").arg(def.Name, error.reason()));
         }

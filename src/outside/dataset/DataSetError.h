@@ -8,8 +8,8 @@
 class DataSetError : public std::runtime_error {
 public:
     DataSetError(const QString& origin, const QString& reason)
-        : std::runtime_error((origin.isEmpty() ? reason : origin + ": " + reason).toStdString()),
-          origin_(origin), reason_(reason)
+            : std::runtime_error((origin.isEmpty() ? reason : origin + ": " + reason).toStdString()), origin_(origin),
+              reason_(reason)
     {
     }
     // A failure found deep inside, before anyone knows which file or field it concerns.

@@ -7,7 +7,7 @@
 #include <limits>
 
 TField::TField(TClientDataSet* dataSet, int index, TFieldDef def)
-    : dataSet_(dataSet), index_(index), def_(std::move(def))
+        : dataSet_(dataSet), index_(index), def_(std::move(def))
 {
 }
 
@@ -84,11 +84,35 @@ QVariant TField::Value() const
     return fromStored(def_.DataType, stored());
 }
 
-void TField::SetAsString(const QString& value) { assign(value); }
-void TField::SetAsInteger(qint64 value) { assign(value); }
-void TField::SetAsFloat(double value) { assign(value); }
-void TField::SetAsBoolean(bool value) { assign(value); }
-void TField::SetAsDateTime(const QDateTime& value) { assign(value); }
-void TField::SetAsBytes(const QByteArray& value) { assign(value); }
-void TField::SetValue(const QVariant& value) { assign(value); }
-void TField::Clear() { assign(QVariant()); }
+void TField::SetAsString(const QString& value)
+{
+    assign(value);
+}
+void TField::SetAsInteger(qint64 value)
+{
+    assign(value);
+}
+void TField::SetAsFloat(double value)
+{
+    assign(value);
+}
+void TField::SetAsBoolean(bool value)
+{
+    assign(value);
+}
+void TField::SetAsDateTime(const QDateTime& value)
+{
+    assign(value);
+}
+void TField::SetAsBytes(const QByteArray& value)
+{
+    assign(value);
+}
+void TField::SetValue(const QVariant& value)
+{
+    assign(value);
+}
+void TField::Clear()
+{
+    assign(QVariant());
+}

@@ -33,7 +33,7 @@ public:
     bool AsBoolean() const;
     QDateTime AsDateTime() const; // invalid when null or no date
     QByteArray AsBytes() const;
-    QVariant Value() const;       // null, QString, qint64, double, bool, QDateTime or QByteArray
+    QVariant Value() const; // null, QString, qint64, double, bool, QDateTime or QByteArray
 
     // Writes need the dataset in edit or insert state. Texts longer than Size are cut.
     void SetAsString(const QString& value);

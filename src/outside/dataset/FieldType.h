@@ -25,8 +25,14 @@ struct TFieldDef {
 // Spanish name of the kind, for messages ("entero", "fecha", ...).
 QString fieldTypeName(TFieldType type);
 
-inline bool isTextKind(TFieldType t) { return t == TFieldType::ftString || t == TFieldType::ftMemo; }
-inline bool isIntegerKind(TFieldType t) { return t == TFieldType::ftInteger || t == TFieldType::ftLargeint; }
+inline bool isTextKind(TFieldType t)
+{
+    return t == TFieldType::ftString || t == TFieldType::ftMemo;
+}
+inline bool isIntegerKind(TFieldType t)
+{
+    return t == TFieldType::ftInteger || t == TFieldType::ftLargeint;
+}
 inline bool isDateKind(TFieldType t)
 {
     return t == TFieldType::ftDate || t == TFieldType::ftTime || t == TFieldType::ftDateTime;

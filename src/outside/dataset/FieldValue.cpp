@@ -1,8 +1,8 @@
 #include "outside/dataset/FieldValue.h"
 
 #include "outside/dataset/DataSetError.h"
-#include "outside/text/Rnumcad.h"
 #include "outside/dataset/FieldText.h"
+#include "outside/text/Rnumcad.h"
 
 #include <cmath>
 #include <limits>

@@ -80,16 +80,26 @@ QString joinSurrogateReferences(const QString& text)
 const char* referenceFor(char16_t c)
 {
     switch (c) {
-    case '<': return "&lt;";
-    case '>': return "&gt;";
-    case '"': return "&quot;";
-    case '&': return "&amp;";
-    case '\'': return "&apos;";
-    case '\r': return "&#013;";
-    case '\n': return "&#010;";
-    case '\t': return "&#009;";
-    case '\\': return "&#092;";
-    default: return nullptr;
+    case '<':
+        return "&lt;";
+    case '>':
+        return "&gt;";
+    case '"':
+        return "&quot;";
+    case '&':
+        return "&amp;";
+    case '\'':
+        return "&apos;";
+    case '\r':
+        return "&#013;";
+    case '\n':
+        return "&#010;";
+    case '\t':
+        return "&#009;";
+    case '\\':
+        return "&#092;";
+    default:
+        return nullptr;
     }
 }
 

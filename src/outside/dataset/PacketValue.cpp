@@ -18,16 +18,16 @@ struct TypeName {
 
 // Every packet type this program reads, with the kind that holds it.
 const TypeName kReadTypes[] = {
-    {"string", TFieldType::ftString},      {"string.uni", TFieldType::ftString},
-    {"i1", TFieldType::ftInteger},         {"ui1", TFieldType::ftInteger},
-    {"i2", TFieldType::ftInteger},         {"ui2", TFieldType::ftInteger},
-    {"i4", TFieldType::ftInteger},         {"ui4", TFieldType::ftLargeint},
-    {"i8", TFieldType::ftLargeint},        {"ui8", TFieldType::ftLargeint},
-    {"r4", TFieldType::ftFloat},           {"r8", TFieldType::ftFloat},
-    {"r10", TFieldType::ftFloat},          {"fixed", TFieldType::ftFloat},
-    {"fixedFMT", TFieldType::ftFloat},     {"boolean", TFieldType::ftBoolean},
-    {"date", TFieldType::ftDate},          {"time", TFieldType::ftTime},
-    {"dateTime", TFieldType::ftDateTime},  {"SQLdateTime", TFieldType::ftDateTime},
+    {"string", TFieldType::ftString},     {"string.uni", TFieldType::ftString},
+    {"i1", TFieldType::ftInteger},        {"ui1", TFieldType::ftInteger},
+    {"i2", TFieldType::ftInteger},        {"ui2", TFieldType::ftInteger},
+    {"i4", TFieldType::ftInteger},        {"ui4", TFieldType::ftLargeint},
+    {"i8", TFieldType::ftLargeint},       {"ui8", TFieldType::ftLargeint},
+    {"r4", TFieldType::ftFloat},          {"r8", TFieldType::ftFloat},
+    {"r10", TFieldType::ftFloat},         {"fixed", TFieldType::ftFloat},
+    {"fixedFMT", TFieldType::ftFloat},    {"boolean", TFieldType::ftBoolean},
+    {"date", TFieldType::ftDate},         {"time", TFieldType::ftTime},
+    {"dateTime", TFieldType::ftDateTime}, {"SQLdateTime", TFieldType::ftDateTime},
     {"bin.hex", TFieldType::ftBlob},
 };
 
@@ -83,8 +83,8 @@ std::optional<int> readPacketTime(const QString& text)
     const int minute = parts.size() > 1 ? parts[1].toInt(&minuteOk) : 0;
     const QString rest = parts.size() > 2 ? parts[2].left(5).leftJustified(5, '0') : QStringLiteral("0");
     const int secondsAndMsecs = rest.toInt(&restOk);
-    if (!hourOk || !minuteOk || !restOk || hour < 0 || hour > 23 || minute < 0 || minute > 59
-        || secondsAndMsecs < 0 || secondsAndMsecs >= 60'000)
+    if (!hourOk || !minuteOk || !restOk || hour < 0 || hour > 23 || minute < 0 || minute > 59 || secondsAndMsecs < 0
+        || secondsAndMsecs >= 60'000)
         return std::nullopt;
     return (hour * 60 + minute) * 60'000 + secondsAndMsecs;
 }
@@ -125,16 +125,26 @@ QVariant readPacketNumber(TFieldType type, const QString& text)
 PacketType packetTypeOf(TFieldType type)
 {
     switch (type) {
-    case TFieldType::ftString: return {"string", {}};
-    case TFieldType::ftMemo: return {"bin.hex", "Text"};
-    case TFieldType::ftInteger: return {"i4", {}};
-    case TFieldType::ftLargeint: return {"i8", {}};
-    case TFieldType::ftFloat: return {"r8", {}};
-    case TFieldType::ftBoolean: return {"boolean", {}};
-    case TFieldType::ftDate: return {"date", {}};
-    case TFieldType::ftTime: return {"time", {}};
-    case TFieldType::ftDateTime: return {"dateTime", {}};
-    case TFieldType::ftBlob: return {"bin.hex", "Binary"};
+    case TFieldType::ftString:
+        return {"string", {}};
+    case TFieldType::ftMemo:
+        return {"bin.hex", "Text"};
+    case TFieldType::ftInteger:
+        return {"i4", {}};
+    case TFieldType::ftLargeint:
+        return {"i8", {}};
+    case TFieldType::ftFloat:
+        return {"r8", {}};
+    case TFieldType::ftBoolean:
+        return {"boolean", {}};
+    case TFieldType::ftDate:
+        return {"date", {}};
+    case TFieldType::ftTime:
+        return {"time", {}};
+    case TFieldType::ftDateTime:
+        return {"dateTime", {}};
+    case TFieldType::ftBlob:
+        return {"bin.hex", "Binary"};
     }
     return {};
 }
@@ -144,8 +154,8 @@ TFieldType fieldTypeOfPacket(const QString& fieldType, const QString& subType)
     for (const TypeName& known : kReadTypes) {
         if (fieldType.compare(QLatin1String(known.fieldType), Qt::CaseInsensitive) != 0)
             continue;
-        const bool memo = subType.compare("Text", Qt::CaseInsensitive) == 0
-            || subType.compare("WideText", Qt::CaseInsensitive) == 0;
+        const bool memo =
+            subType.compare("Text", Qt::CaseInsensitive) == 0 || subType.compare("WideText", Qt::CaseInsensitive) == 0;
         return known.type == TFieldType::ftBlob && memo ? TFieldType::ftMemo : known.type;
     }
     throw DataSetError(QStringLiteral("tipo de campo «%1» no admitido").arg(fieldType));

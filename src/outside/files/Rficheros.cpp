@@ -193,13 +193,12 @@ QString FicheroTemporal_(const QString& carpeta, const QString& prefijo, const Q
     return fichero.open() ? fichero.fileName() : QString();
 }
 
-QString SiguienteNombreSinRepetir(const QString& carpeta, const QString& prefijo, const QString& extension,
-                                  int digitos)
+QString SiguienteNombreSinRepetir(const QString& carpeta, const QString& prefijo, const QString& extension, int digitos)
 {
     const QString punto = conPunto(extension);
-    const QRegularExpression forma(QStringLiteral("^%1(\\d+)%2$")
-                                       .arg(QRegularExpression::escape(prefijo), QRegularExpression::escape(punto)),
-                                   QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression forma(
+        QStringLiteral("^%1(\\d+)%2$").arg(QRegularExpression::escape(prefijo), QRegularExpression::escape(punto)),
+        QRegularExpression::CaseInsensitiveOption);
     qlonglong mayor = 0;
     for (const QString& nombre : QDir(conBarras(carpeta)).entryList(QDir::Files | QDir::Dirs | QDir::Hidden)) {
         const QRegularExpressionMatch encaje = forma.match(nombre);
@@ -250,8 +249,7 @@ bool MueveArchivosA(QWidget* ventana, QStringList& lista, const QString& origen,
     return errores.isEmpty();
 }
 
-bool CopiaImagenesA(const QString& origen, const QString& destino, bool borrarOrigen, bool renombrarSiExiste,
-                    int tipos)
+bool CopiaImagenesA(const QString& origen, const QString& destino, bool borrarOrigen, bool renombrarSiExiste, int tipos)
 {
     const QString sufijo = renombrarSiExiste ? QStringLiteral("_Copia_") : QString();
     bool todas = true;

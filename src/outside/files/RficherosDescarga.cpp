@@ -12,13 +12,13 @@
 
 namespace {
 
-constexpr int sinDatosMaximo = 60000;  // ms without a byte before the transfer is given up
-constexpr int consultaCancelar = 200;  // ms between checks of the cancel flag when no data arrives
+constexpr int sinDatosMaximo = 60000; // ms without a byte before the transfer is given up
+constexpr int consultaCancelar = 200; // ms between checks of the cancel flag when no data arrives
 
 class Descarga {
 public:
     Descarga(const QUrl& direccion, QSaveFile& salida, const ProgresoDescarga& progreso)
-        : salida_(salida), progreso_(progreso)
+            : salida_(salida), progreso_(progreso)
     {
         QNetworkRequest peticion(direccion);
         peticion.setTransferTimeout(sinDatosMaximo);

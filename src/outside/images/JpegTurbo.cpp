@@ -54,8 +54,8 @@ bool transformOnce(tjhandle handle, const QByteArray& jpeg, int op, int options,
     tjtransform transform{};
     transform.op = op;
     transform.options = options;
-    const int result = tjTransform(handle, bytesOf(jpeg), static_cast<unsigned long>(jpeg.size()), 1,
-                                   &buffer, &size, &transform, 0);
+    const int result =
+        tjTransform(handle, bytesOf(jpeg), static_cast<unsigned long>(jpeg.size()), 1, &buffer, &size, &transform, 0);
     if (result == 0)
         out = QByteArray(reinterpret_cast<const char*>(buffer), static_cast<qsizetype>(size));
     tjFree(buffer);
@@ -77,8 +77,8 @@ std::optional<Header> readHeader(const QByteArray& jpeg, QString* error)
     int width = 0;
     int height = 0;
     Header header;
-    const int result = tjDecompressHeader3(handle.get(), bytesOf(jpeg), static_cast<unsigned long>(jpeg.size()),
-                                           &width, &height, &header.subsampling, &header.colorspace);
+    const int result = tjDecompressHeader3(handle.get(), bytesOf(jpeg), static_cast<unsigned long>(jpeg.size()), &width,
+                                           &height, &header.subsampling, &header.colorspace);
     // A stream cut before its frame header "succeeds" with a size of zero.
     if (result != 0 || width < 1 || height < 1) {
         if (error)
@@ -119,7 +119,8 @@ QImage decode(const QByteArray& jpeg, const QSize& scaled, QString* error)
     QImage image(scaled, QImage::Format_RGB888);
     if (image.isNull()) {
         if (error)
-            *error = QStringLiteral("no hay memoria para una imagen de %1 x %2").arg(scaled.width()).arg(scaled.height());
+            *error =
+                QStringLiteral("no hay memoria para una imagen de %1 x %2").arg(scaled.width()).arg(scaled.height());
         return {};
     }
     if (tjDecompress2(handle.get(), bytesOf(jpeg), static_cast<unsigned long>(jpeg.size()), image.bits(),

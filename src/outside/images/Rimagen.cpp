@@ -95,8 +95,7 @@ QImage readWithQt(const QByteArray& data, const QString& fichero, QString* error
     return image;
 }
 
-QImage readWithQtScaled(const QByteArray& data, const QString& fichero, const QSize& box, bool enlarge,
-                        QString* error)
+QImage readWithQtScaled(const QByteArray& data, const QString& fichero, const QSize& box, bool enlarge, QString* error)
 {
     const QImage image = readWithQt(data, fichero, error);
     return image.isNull() ? image : smoothTo(image, fitted(image.size(), box, enlarge));

@@ -6,8 +6,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-VisorImagen::VisorImagen(const QImage& imagen, const QString& titulo, QWidget* owner)
-    : QDialog(owner)
+VisorImagen::VisorImagen(const QImage& imagen, const QString& titulo, QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("VisorImagen"));
     setWindowTitle(titulo);

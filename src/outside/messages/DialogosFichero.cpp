@@ -14,10 +14,18 @@ public:
         QFileDialog dialogo(propietario, peticion.titulo, peticion.carpeta);
         using Clase = PeticionDialogo::Clase;
         switch (peticion.clase) {
-        case Clase::AbrirFichero: dialogo.setFileMode(QFileDialog::ExistingFile); break;
-        case Clase::AbrirFicheros: dialogo.setFileMode(QFileDialog::ExistingFiles); break;
-        case Clase::GuardarFichero: dialogo.setAcceptMode(QFileDialog::AcceptSave); break;
-        case Clase::ElegirCarpeta: dialogo.setFileMode(QFileDialog::Directory); break;
+        case Clase::AbrirFichero:
+            dialogo.setFileMode(QFileDialog::ExistingFile);
+            break;
+        case Clase::AbrirFicheros:
+            dialogo.setFileMode(QFileDialog::ExistingFiles);
+            break;
+        case Clase::GuardarFichero:
+            dialogo.setAcceptMode(QFileDialog::AcceptSave);
+            break;
+        case Clase::ElegirCarpeta:
+            dialogo.setFileMode(QFileDialog::Directory);
+            break;
         }
         const QStringList filtros = FiltrosQt(peticion.filtro);
         if (!filtros.isEmpty()) {

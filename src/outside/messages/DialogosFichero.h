@@ -11,10 +11,10 @@ struct PeticionDialogo {
     Clase clase = Clase::AbrirFichero;
     QString titulo;
     QString carpeta;
-    QString nombre;         // save: the name offered
-    QString filtro;         // "Documentos JPG|*.jpg|Documentos PDF|*.pdf"; patterns of one entry joined by ";"
-    int indiceFiltro = 1;   // save: the filter chosen first, from 1
-    QString extension;      // save: added when the typed name has none
+    QString nombre;       // save: the name offered
+    QString filtro;       // "Documentos JPG|*.jpg|Documentos PDF|*.pdf"; patterns of one entry joined by ";"
+    int indiceFiltro = 1; // save: the filter chosen first, from 1
+    QString extension;    // save: added when the typed name has none
 };
 
 class ServicioDialogosFichero {

@@ -2,10 +2,7 @@
 
 #include <stdexcept>
 
-DialogosFicheroGuion::DialogosFicheroGuion()
-    : anterior_(InstalaServicioDialogosFichero(this))
-{
-}
+DialogosFicheroGuion::DialogosFicheroGuion() : anterior_(InstalaServicioDialogosFichero(this)) {}
 
 DialogosFicheroGuion::~DialogosFicheroGuion()
 {

@@ -56,10 +56,7 @@ void CierraMensajesEmergentes()
     EnHiloInterfaz([] { ServicioMensajesActual().cierraEmergentes(); });
 }
 
-AvisoEspera::AvisoEspera(const QString& texto, QWidget* propietario)
-    : aviso_(MuestraMensaje(texto, propietario))
-{
-}
+AvisoEspera::AvisoEspera(const QString& texto, QWidget* propietario) : aviso_(MuestraMensaje(texto, propietario)) {}
 
 AvisoEspera::~AvisoEspera()
 {

@@ -2,10 +2,7 @@
 
 #include <stdexcept>
 
-ServicioMensajesGuion::ServicioMensajesGuion()
-    : anterior_(InstalaServicioMensajes(this))
-{
-}
+ServicioMensajesGuion::ServicioMensajesGuion() : anterior_(InstalaServicioMensajes(this)) {}
 
 ServicioMensajesGuion::~ServicioMensajesGuion()
 {

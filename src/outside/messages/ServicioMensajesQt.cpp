@@ -24,20 +24,28 @@ QString conSaltosDeLinea(QString texto)
 QMessageBox::Icon iconoDeCaja(int icono)
 {
     switch (icono) {
-    case IconoPregunta: return QMessageBox::Question;
-    case IconoAdvertencia: return QMessageBox::Warning;
-    case IconoError: return QMessageBox::Critical;
-    default: return QMessageBox::Information;
+    case IconoPregunta:
+        return QMessageBox::Question;
+    case IconoAdvertencia:
+        return QMessageBox::Warning;
+    case IconoError:
+        return QMessageBox::Critical;
+    default:
+        return QMessageBox::Information;
     }
 }
 
 QStyle::StandardPixmap iconoDeNota(int icono)
 {
     switch (icono) {
-    case IconoPregunta: return QStyle::SP_MessageBoxQuestion;
-    case IconoAdvertencia: return QStyle::SP_MessageBoxWarning;
-    case IconoError: return QStyle::SP_MessageBoxCritical;
-    default: return QStyle::SP_MessageBoxInformation;
+    case IconoPregunta:
+        return QStyle::SP_MessageBoxQuestion;
+    case IconoAdvertencia:
+        return QStyle::SP_MessageBoxWarning;
+    case IconoError:
+        return QStyle::SP_MessageBoxCritical;
+    default:
+        return QStyle::SP_MessageBoxInformation;
     }
 }
 
@@ -82,10 +90,7 @@ void escribeEnConsola(const Mensaje& mensaje)
 
 } // namespace
 
-ServicioMensajesQt::ServicioMensajesQt(int milisegundosEmergente)
-    : milisegundosEmergente_(milisegundosEmergente)
-{
-}
+ServicioMensajesQt::ServicioMensajesQt(int milisegundosEmergente) : milisegundosEmergente_(milisegundosEmergente) {}
 
 int ServicioMensajesQt::caja(QWidget* propietario, const Mensaje& mensaje)
 {
@@ -118,14 +123,14 @@ QWidget* ServicioMensajesQt::creaNota(const Mensaje& mensaje)
     auto* icono = new QLabel;
     icono->setPixmap(nota->style()->standardIcon(iconoDeNota(mensaje.icono)).pixmap(32, 32));
     auto* textos = new QVBoxLayout;
-    for (const auto& [texto, negrita] : {std::pair{mensaje.titulo, true}, std::pair{mensaje.texto, false},
-                                         std::pair{mensaje.segundoTexto, true}}) {
+    for (const auto& [texto, negrita] :
+         {std::pair{mensaje.titulo, true}, std::pair{mensaje.texto, false}, std::pair{mensaje.segundoTexto, true}}) {
         if (!texto.isEmpty())
             textos->addWidget(etiqueta(texto, negrita));
     }
     QBoxLayout* caja = mensaje.estilo.compare(QStringLiteral("H"), Qt::CaseInsensitive) == 0
-                           ? static_cast<QBoxLayout*>(new QHBoxLayout(nota))
-                           : static_cast<QBoxLayout*>(new QVBoxLayout(nota));
+        ? static_cast<QBoxLayout*>(new QHBoxLayout(nota))
+        : static_cast<QBoxLayout*>(new QVBoxLayout(nota));
     caja->addWidget(icono, 0, Qt::AlignTop);
     caja->addLayout(textos, 1);
     nota->setFixedWidth(360);

@@ -84,9 +84,27 @@ void TCampoTabla::SetValue(const QVariant& value)
     registro.set(def_.Name.toStdString(), valorDeAlmacenado(def_.DataType, nuevo));
 }
 
-void TCampoTabla::SetAsString(const QString& value) { SetValue(value); }
-void TCampoTabla::SetAsInteger(qint64 value) { SetValue(value); }
-void TCampoTabla::SetAsFloat(double value) { SetValue(value); }
-void TCampoTabla::SetAsBoolean(bool value) { SetValue(value); }
-void TCampoTabla::SetAsDateTime(const QDateTime& value) { SetValue(value); }
-void TCampoTabla::Clear() { SetValue(QVariant()); }
+void TCampoTabla::SetAsString(const QString& value)
+{
+    SetValue(value);
+}
+void TCampoTabla::SetAsInteger(qint64 value)
+{
+    SetValue(value);
+}
+void TCampoTabla::SetAsFloat(double value)
+{
+    SetValue(value);
+}
+void TCampoTabla::SetAsBoolean(bool value)
+{
+    SetValue(value);
+}
+void TCampoTabla::SetAsDateTime(const QDateTime& value)
+{
+    SetValue(value);
+}
+void TCampoTabla::Clear()
+{
+    SetValue(QVariant());
+}

@@ -11,7 +11,6 @@
 #include <QString>
 #include <QVariant>
 
-
 class TTabla;
 
 namespace dbase {

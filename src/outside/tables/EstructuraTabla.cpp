@@ -57,8 +57,8 @@ const dbase::Field* columnaLlamada(const std::vector<dbase::Field>& columnas, co
 // copied to `apartado` before the swap.
 struct Rutas {
     explicit Rutas(const QString& ruta)
-        : tabla(ruta), indice(IndiceDeTabla(ruta)), trabajo(ruta + QStringLiteral(".actualizando")),
-          apartado(ruta + QStringLiteral(".anterior"))
+            : tabla(ruta), indice(IndiceDeTabla(ruta)), trabajo(ruta + QStringLiteral(".actualizando")),
+              apartado(ruta + QStringLiteral(".anterior"))
     {
     }
     QString nuevaTabla() const { return QDir(trabajo).filePath(QFileInfo(tabla).fileName()); }
@@ -147,7 +147,8 @@ dbase::Record filaNueva(const dbase::Record& vieja, const dbase::Table& nueva,
     }
     dbase::Record fila(disposicion, std::move(bytes), 0);
     for (const auto& [origen, destino] : aConvertir) {
-        const QVariant valor = fromStored(definicionDeColumna(*origen).DataType, almacenadoDeValor(vieja.value(origen->name)));
+        const QVariant valor =
+            fromStored(definicionDeColumna(*origen).DataType, almacenadoDeValor(vieja.value(origen->name)));
         fila.set(destino->name, valorParaColumna(*destino, valor));
     }
     return fila;
@@ -157,16 +158,17 @@ void construyeNueva(const dbase::Table& vieja, const EstructuraTabla& estructura
 {
     if (!QDir().mkpath(rutas.trabajo))
         throw TablaError(rutas.trabajo, QStringLiteral("no se ha podido crear la carpeta de trabajo"));
-    dbase::Table nueva = dbase::Table::create(rutas.nuevaTabla().toStdString(), estructura.campos, estructura.indices,
-                                              vieja.codePage());
+    dbase::Table nueva =
+        dbase::Table::create(rutas.nuevaTabla().toStdString(), estructura.campos, estructura.indices, vieja.codePage());
     const auto disposicion = std::make_shared<const dbase::RecordLayout>(nueva.file().layout());
     vieja.forEach([&](const dbase::Record& fila) {
         try {
             nueva.append(filaNueva(fila, nueva, disposicion));
         } catch (const std::exception& e) {
-            throw TablaError(rutas.tabla, QStringLiteral("el registro %1 no cabe en la nueva estructura: %2")
-                                              .arg(fila.recordNumber())
-                                              .arg(QString::fromUtf8(e.what())));
+            throw TablaError(rutas.tabla,
+                             QStringLiteral("el registro %1 no cabe en la nueva estructura: %2")
+                                 .arg(fila.recordNumber())
+                                 .arg(QString::fromUtf8(e.what())));
         }
         return true;
     });
@@ -217,10 +219,9 @@ bool ActualizaEstructuraTabla(const QString& ruta)
     if (estaAlDia(vieja, *registrada))
         return false;
     // No other station may add or change rows while they are being moved.
-    const dbase::ByteRangeLock cerrojo =
-        dbase::ByteRangeLock::acquire(vieja.file().fileDescriptor(), dbase::LockScheme::table(),
-                                      dbase::ByteRangeLock::Kind::Exclusive, dbase::Table::Options{}.lockTimeout,
-                                      vieja.path(), "the table");
+    const dbase::ByteRangeLock cerrojo = dbase::ByteRangeLock::acquire(
+        vieja.file().fileDescriptor(), dbase::LockScheme::table(), dbase::ByteRangeLock::Kind::Exclusive,
+        dbase::Table::Options{}.lockTimeout, vieja.path(), "the table");
     try {
         construyeNueva(vieja, estructuraNueva(vieja, *registrada), rutas);
     } catch (...) {

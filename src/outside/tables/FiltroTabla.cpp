@@ -1,8 +1,8 @@
 #include "outside/tables/FiltroTabla.h"
 
-#include "outside/text/Rnumcad.h"
 #include "outside/dataset/FieldText.h"
 #include "outside/tables/TablaError.h"
+#include "outside/text/Rnumcad.h"
 
 #include <optional>
 
@@ -50,8 +50,10 @@ private:
 
     [[noreturn]] void rechaza(const QString& esperado) const
     {
-        throw TablaError(QString(), QStringLiteral("el filtro «%1» no se entiende: se esperaba %2 en la posición %3")
-                                        .arg(texto_, esperado).arg(pos_ + 1));
+        throw TablaError(QString(),
+                         QStringLiteral("el filtro «%1» no se entiende: se esperaba %2 en la posición %3")
+                             .arg(texto_, esperado)
+                             .arg(pos_ + 1));
     }
 
     QString palabra(const QString& esperado)
@@ -133,12 +135,18 @@ template <typename T>
 bool aplica(Operador op, const T& a, const T& b)
 {
     switch (op) {
-    case Operador::Igual: return a == b;
-    case Operador::Distinto: return a != b;
-    case Operador::Menor: return a < b;
-    case Operador::MenorIgual: return a <= b;
-    case Operador::Mayor: return a > b;
-    case Operador::MayorIgual: return a >= b;
+    case Operador::Igual:
+        return a == b;
+    case Operador::Distinto:
+        return a != b;
+    case Operador::Menor:
+        return a < b;
+    case Operador::MenorIgual:
+        return a <= b;
+    case Operador::Mayor:
+        return a > b;
+    case Operador::MayorIgual:
+        return a >= b;
     }
     return false;
 }
@@ -210,11 +218,14 @@ void FiltroTabla::compruebaColumnas(const dbase::RecordLayout& columnas, const Q
     for (const Condicion& c : condiciones_) {
         const QString nombre = QString::fromStdString(c.columna);
         if (!columnas.fieldIndex(c.columna))
-            throw TablaError(origen, QStringLiteral("el filtro nombra la columna %1, que la tabla no tiene").arg(nombre));
+            throw TablaError(origen,
+                             QStringLiteral("el filtro nombra la columna %1, que la tabla no tiene").arg(nombre));
         const char tipo = columnas.field(c.columna).type;
         if (!compatible(tipo, c))
-            throw TablaError(origen, QStringLiteral("el filtro compara la columna %1 (tipo %2) con un valor que no le corresponde")
-                                         .arg(nombre, QChar::fromLatin1(tipo)));
+            throw TablaError(
+                origen,
+                QStringLiteral("el filtro compara la columna %1 (tipo %2) con un valor que no le corresponde")
+                    .arg(nombre, QChar::fromLatin1(tipo)));
     }
 }
 

@@ -67,7 +67,7 @@ private:
 class OrdenIndice final : public RecorridoTabla {
 public:
     OrdenIndice(const dbase::Table& tabla, dbase::TagInfo tag)
-        : tabla_(tabla), tag_(std::move(tag)), clave_(tag_.expression, tabla.fields(), tabla.path())
+            : tabla_(tabla), tag_(std::move(tag)), clave_(tag_.expression, tabla.fields(), tabla.path())
     {
     }
 
@@ -113,8 +113,8 @@ public:
         return n;
     }
 
-    std::optional<Record> busca(const std::vector<dbase::Value>& valores, dbase::SeekMode modo,
-                                const Visible& coincide, const Visible& visible) const override
+    std::optional<Record> busca(const std::vector<dbase::Value>& valores, dbase::SeekMode modo, const Visible& coincide,
+                                const Visible& visible) const override
     {
         dbase::TagCursor c = tabla_.cursor(tag_.name);
         if (!c.seek(valores, modo))
@@ -198,7 +198,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<RecorridoTabla> RecorridoTabla::crea(const dbase::Table& tabla, const QString& tag, const QString& origen)
+std::unique_ptr<RecorridoTabla> RecorridoTabla::crea(const dbase::Table& tabla, const QString& tag,
+                                                     const QString& origen)
 {
     if (tag.trimmed().isEmpty())
         return std::make_unique<OrdenNatural>(tabla, origen);

@@ -99,7 +99,8 @@ void TTabla::Open()
     const QString ruta = rutaDelFichero();
     if (!QFileInfo(ruta).isFile())
         throw TablaError(ruta, QStringLiteral("la tabla no existe"));
-    auto tabla = std::make_unique<dbase::Table>(dbase::Table::open(ruta.toStdString(), dbase::Table::Access::ReadWrite, opciones_));
+    auto tabla = std::make_unique<dbase::Table>(
+        dbase::Table::open(ruta.toStdString(), dbase::Table::Access::ReadWrite, opciones_));
     if (exclusive_)
         exclusiva_ = dbase::ByteRangeLock::acquire(tabla->file().fileDescriptor(), dbase::LockScheme::table(),
                                                    dbase::ByteRangeLock::Kind::Exclusive, opciones_.lockTimeout,
@@ -348,9 +349,8 @@ void TTabla::escribeEdicion()
 
 void TTabla::escribeAlta()
 {
-    const std::uint32_t numero = contador_
-        ? tabla_->appendWithCounter(*edicion_, contador_->campo, contador_->tag)
-        : tabla_->append(*edicion_);
+    const std::uint32_t numero =
+        contador_ ? tabla_->appendWithCounter(*edicion_, contador_->campo, contador_->tag) : tabla_->append(*edicion_);
     actual_ = tabla_->read(numero);
 }
 

@@ -1,7 +1,7 @@
 #include "outside/tables/ValorTabla.h"
 
-#include "outside/text/Rnumcad.h"
 #include "outside/dataset/FieldValue.h"
+#include "outside/text/Rnumcad.h"
 
 TFieldDef definicionDeColumna(const dbase::Field& columna)
 {

@@ -210,8 +210,7 @@ TFechaHora Cad_Date(const QString& texto)
     // Day first as written in Spain, or the ISO form of XML; whatever follows a blank or "T" is a time.
     static const QRegularExpression diaMesAno(
         QStringLiteral("^\\s*(\\d{1,2})[/.-](\\d{1,2})[/.-](\\d{4})(?:[\\sT].*)?$"));
-    static const QRegularExpression anoMesDia(
-        QStringLiteral("^\\s*(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[\\sT].*)?$"));
+    static const QRegularExpression anoMesDia(QStringLiteral("^\\s*(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[\\sT].*)?$"));
     if (const auto m = diaMesAno.match(texto); m.hasMatch())
         return EncodeFecha(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
     if (const auto m = anoMesDia.match(texto); m.hasMatch())

@@ -44,10 +44,10 @@ QByteArray StrToPAnsiChar(const QString& texto);
 // 0 means "no date".
 using TFechaHora = double;
 
-TFechaHora AFecha(const QDate& fecha);          // invalid date → 0
-TFechaHora AFecha(const QDateTime& momento);    // invalid → 0
-QDate AQDate(TFechaHora fecha);                  // 0 → invalid QDate
-QDateTime AQDateTime(TFechaHora fecha);          // 0 → invalid QDateTime; local time
+TFechaHora AFecha(const QDate& fecha);       // invalid date → 0
+TFechaHora AFecha(const QDateTime& momento); // invalid → 0
+QDate AQDate(TFechaHora fecha);              // 0 → invalid QDate
+QDateTime AQDateTime(TFechaHora fecha);      // 0 → invalid QDateTime; local time
 
 // A day number as its calendar day and the milliseconds since that day's midnight (rounded to the
 // millisecond, as every file and control keeps it), and back. These work for 0 too.

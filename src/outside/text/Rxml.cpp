@@ -14,9 +14,8 @@ QString textoDe(const pugi::xml_node& padre, const char* ruta)
 bool CargaDocumentoXML(pugi::xml_document& documento, const QString& texto)
 {
     const QByteArray utf8 = texto.toUtf8();
-    const pugi::xml_parse_result resultado =
-        documento.load_buffer(utf8.constData(), static_cast<size_t>(utf8.size()), pugi::parse_default,
-                              pugi::encoding_utf8);
+    const pugi::xml_parse_result resultado = documento.load_buffer(utf8.constData(), static_cast<size_t>(utf8.size()),
+                                                                   pugi::parse_default, pugi::encoding_utf8);
     if (!resultado)
         documento.reset();
     return static_cast<bool>(resultado);

@@ -203,9 +203,10 @@ void THistorico::guarda()
         QDir().mkpath(QFileInfo(fichero_).absolutePath());
         CDSHistorico.SaveToFile(fichero_);
     } catch (const DataSetError& error) {
-        Mensaje_Error(ventana_, QStringLiteral("No se ha podido guardar el histórico: %1")
-                                    .arg(QString::fromStdString(error.what())),
-                      kTitulo);
+        Mensaje_Error(
+            ventana_,
+            QStringLiteral("No se ha podido guardar el histórico: %1").arg(QString::fromStdString(error.what())),
+            kTitulo);
     }
 }
 

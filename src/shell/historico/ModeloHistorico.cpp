@@ -5,7 +5,7 @@ enum Columna { ColTipo, ColDocumento, ColFechaHora, NumeroColumnas };
 }
 
 TModeloHistorico::TModeloHistorico(THistorico& historico, QObject* padre)
-    : QAbstractTableModel(padre), historico_(historico)
+        : QAbstractTableModel(padre), historico_(historico)
 {
     connect(&historico_, &THistorico::Cambiado, this, &TModeloHistorico::relee);
     entradas_ = historico_.Entradas();

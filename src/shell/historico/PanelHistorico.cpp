@@ -20,8 +20,8 @@ constexpr std::array<int, 3> kAnchosColumnas{125, 125, 90};
 }
 
 TPanelHistorico::TPanelHistorico(THistorico& historico, QWidget* padre)
-    : QWidget(padre), historico_(historico), modelo_(new TModeloHistorico(historico, this)),
-      DBadvGHIstorico_(new QTableView(this))
+        : QWidget(padre), historico_(historico), modelo_(new TModeloHistorico(historico, this)),
+          DBadvGHIstorico_(new QTableView(this))
 {
     DBadvGHIstorico_->setObjectName(QStringLiteral("DBadvGHIstorico"));
     DBadvGHIstorico_->setModel(modelo_);
@@ -42,8 +42,7 @@ TPanelHistorico::TPanelHistorico(THistorico& historico, QWidget* padre)
     columna->addWidget(pie);
 
     connect(modelo_, &QAbstractItemModel::modelReset, this, [this] { situaEn(historico_.Actual(), false); });
-    connect(&historico_, &THistorico::HabilitaHistorico, this,
-            [this] { situaEn(modelo_->rowCount() - 1, false); });
+    connect(&historico_, &THistorico::HabilitaHistorico, this, [this] { situaEn(modelo_->rowCount() - 1, false); });
 }
 
 void TPanelHistorico::creaPie(QWidget* pie)
@@ -137,8 +136,8 @@ void TPanelHistorico::situaEn(int fila, bool seleccionar)
     if (fila < 0 || fila >= modelo_->rowCount())
         return;
     const QModelIndex indice = modelo_->index(fila, 0);
-    const auto modo = seleccionar ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
-                                  : QItemSelectionModel::NoUpdate;
+    const auto modo =
+        seleccionar ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate;
     DBadvGHIstorico_->selectionModel()->setCurrentIndex(indice, modo);
     DBadvGHIstorico_->scrollTo(indice);
 }

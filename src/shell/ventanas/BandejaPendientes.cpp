@@ -37,7 +37,8 @@ QString MueveImagenPendiente(const QString& origen, const QString& destino)
     if (QFileInfo(origen).absoluteFilePath() == QFileInfo(destino).absoluteFilePath())
         return {};
     if (QFileInfo::exists(destino))
-        return QStringLiteral("Ya existe el fichero %1; la imagen no se ha guardado.").arg(QDir::toNativeSeparators(destino));
+        return QStringLiteral("Ya existe el fichero %1; la imagen no se ha guardado.")
+            .arg(QDir::toNativeSeparators(destino));
     if (!CopiaFichero(origen, destino, false))
         return QStringLiteral("No se ha podido copiar %1 en %2.")
             .arg(QDir::toNativeSeparators(origen), QDir::toNativeSeparators(destino));
@@ -46,7 +47,7 @@ QString MueveImagenPendiente(const QString& origen, const QString& destino)
 }
 
 TBandejaPendientes::TBandejaPendientes(QScrollArea& caja, TClaseConfEscaner& config, QObject* parent)
-    : QObject(parent), caja_(caja), config_(config), contenedor_(new QWidget)
+        : QObject(parent), caja_(caja), config_(config), contenedor_(new QWidget)
 {
     contenedor_->setObjectName(QStringLiteral("advSBContenedorImagenesContenido"));
     caja_.setWidget(contenedor_);
@@ -239,9 +240,9 @@ void TBandejaPendientes::GuardaSeleccionadaComo(QWidget* propietario)
         return;
     }
     const QFileInfo info(entrada->FFichero);
-    const QString destino = DialogoGuardarFichero(propietario, QStringLiteral("Guardar la imagen seleccionada como ... "),
-                                                  info.absolutePath(), info.fileName(), kFiltroGuardar,
-                                                  ExtensionIndex(entrada->FExtension), info.suffix());
+    const QString destino = DialogoGuardarFichero(
+        propietario, QStringLiteral("Guardar la imagen seleccionada como ... "), info.absolutePath(), info.fileName(),
+        kFiltroGuardar, ExtensionIndex(entrada->FExtension), info.suffix());
     if (!destino.isEmpty())
         GuardaEntradaEn(*entrada, destino, propietario);
 }
@@ -266,9 +267,9 @@ void TBandejaPendientes::GuardaTodas(QWidget* propietario)
             AvisaNoEncontrado(QStringLiteral("Guardar Todas"), entrada->FFichero);
             continue;
         }
-        const QString destino = QDir(base.absolutePath())
-                                    .filePath(base.completeBaseName() + QLatin1Char('_') + QString::number(numero)
-                                              + entrada->FExtension);
+        const QString destino =
+            QDir(base.absolutePath())
+                .filePath(base.completeBaseName() + QLatin1Char('_') + QString::number(numero) + entrada->FExtension);
         if (!GuardaEntradaEn(*entrada, destino, propietario))
             return;
         ++numero;

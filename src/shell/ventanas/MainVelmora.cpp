@@ -8,9 +8,9 @@
 #include "outside/config/ConfNorvel.h"
 #include "outside/configwindow/ActualizacionWeb.h"
 #include "outside/configwindow/FichaConfiguracion.h"
+#include "outside/messages/Rmensaje.h"
 #include "outside/tables/Ruttb.h"
 #include "outside/tables/UbicacionTabla.h"
-#include "outside/messages/Rmensaje.h"
 #include "reference/DMEscanerFincas.h"
 #include "reference/Postales.h"
 #include "reference/TablasReferencia.h"
@@ -59,10 +59,13 @@ const char* const kAccionesHistorico[] = {"acHistoricoQuitar", "acHistoricoQuita
 constexpr std::array<int, NUMERO_PERFILES> kOrdenProceso{1, 2, 3, 4, 5, 6, 8, 7, 9};
 
 // The record windows that keep the program open after a batch.
-const QStringList kVentanasDeFicha{
-    QStringLiteral("TFFICHADNI"),  QStringLiteral("TFFICHAFINCA"), QStringLiteral("TFLISTADOCLIENTES"),
-    QStringLiteral("TFPREGUNTAIMAGENPRINCIPAL"), QStringLiteral("TQRIMPRESIONDNIS"), QStringLiteral("TQRIMPRESIONDNI"),
-    QStringLiteral("TFFICHAARCHIVOELECTRONICO")};
+const QStringList kVentanasDeFicha{QStringLiteral("TFFICHADNI"),
+                                   QStringLiteral("TFFICHAFINCA"),
+                                   QStringLiteral("TFLISTADOCLIENTES"),
+                                   QStringLiteral("TFPREGUNTAIMAGENPRINCIPAL"),
+                                   QStringLiteral("TQRIMPRESIONDNIS"),
+                                   QStringLiteral("TQRIMPRESIONDNI"),
+                                   QStringLiteral("TFFICHAARCHIVOELECTRONICO")};
 
 struct DefinicionAccion {
     const char* nombre;
@@ -107,7 +110,8 @@ const DefinicionGrupo kGrupos[] = {
     {"RBTwain", "Escáner Twain", {"acTwainTwain", "acTwainICAR", "acTwainFi6130"}},
     {"RGArchivos", "Archivos", {"acArchivosLocal", "acArchivosRemoto"}},
     {"RGPerfil", "Perfiles", {"acPerfilCambiar"}},
-    {"RGArchivosPendientes", "Archivos pendientes",
+    {"RGArchivosPendientes",
+     "Archivos pendientes",
      {"acPendientesProcesar", "acPendientesRefrescar", "acPendientesGuardar", "acPendientesEliminar",
       "acPendientesDescartar"}},
     {"RGHistorico", "Histórico", {"acHistoricoQuitar", "acHistoricoQuitarTodos", "acHistoricoImprimir"}},
@@ -117,14 +121,22 @@ const DefinicionGrupo kGrupos[] = {
 const QHash<QString, QStyle::StandardPixmap>& IconosAcciones()
 {
     static const QHash<QString, QStyle::StandardPixmap> iconos{
-        {"acTwainTwain", QStyle::SP_DesktopIcon},          {"acTwainICAR", QStyle::SP_FileDialogContentsView},
-        {"acTwainFi6130", QStyle::SP_DriveFDIcon},          {"acArchivosLocal", QStyle::SP_DialogOpenButton},
-        {"acArchivosRemoto", QStyle::SP_DriveNetIcon},      {"acPerfilCambiar", QStyle::SP_FileDialogDetailedView},
-        {"acPendientesProcesar", QStyle::SP_MediaPlay},     {"acPendientesRefrescar", QStyle::SP_BrowserReload},
-        {"acPendientesGuardar", QStyle::SP_DialogSaveButton}, {"acPendientesEliminar", QStyle::SP_DialogApplyButton},
-        {"acPendientesDescartar", QStyle::SP_TrashIcon},    {"acHistoricoQuitar", QStyle::SP_DialogDiscardButton},
-        {"acHistoricoQuitarTodos", QStyle::SP_DialogResetButton}, {"acHistoricoImprimir", QStyle::SP_FileIcon},
-        {"acGeneralConfiguracion", QStyle::SP_FileDialogInfoView}, {"acGeneralSalir", QStyle::SP_DialogCloseButton},
+        {"acTwainTwain", QStyle::SP_DesktopIcon},
+        {"acTwainICAR", QStyle::SP_FileDialogContentsView},
+        {"acTwainFi6130", QStyle::SP_DriveFDIcon},
+        {"acArchivosLocal", QStyle::SP_DialogOpenButton},
+        {"acArchivosRemoto", QStyle::SP_DriveNetIcon},
+        {"acPerfilCambiar", QStyle::SP_FileDialogDetailedView},
+        {"acPendientesProcesar", QStyle::SP_MediaPlay},
+        {"acPendientesRefrescar", QStyle::SP_BrowserReload},
+        {"acPendientesGuardar", QStyle::SP_DialogSaveButton},
+        {"acPendientesEliminar", QStyle::SP_DialogApplyButton},
+        {"acPendientesDescartar", QStyle::SP_TrashIcon},
+        {"acHistoricoQuitar", QStyle::SP_DialogDiscardButton},
+        {"acHistoricoQuitarTodos", QStyle::SP_DialogResetButton},
+        {"acHistoricoImprimir", QStyle::SP_FileIcon},
+        {"acGeneralConfiguracion", QStyle::SP_FileDialogInfoView},
+        {"acGeneralSalir", QStyle::SP_DialogCloseButton},
         {"acDatosClientes", QStyle::SP_DirHomeIcon},
     };
     return iconos;
@@ -133,7 +145,7 @@ const QHash<QString, QStyle::StandardPixmap>& IconosAcciones()
 } // namespace
 
 TFMainVelmora::TFMainVelmora(const QString& ficheroHistorico, QWidget* parent)
-    : QMainWindow(parent), config_(std::make_unique<TClaseConfEscaner>())
+        : QMainWindow(parent), config_(std::make_unique<TClaseConfEscaner>())
 {
     setObjectName(QStringLiteral("FMainVelmora"));
     setWindowTitle(kTitulo);
@@ -225,9 +237,11 @@ void TFMainVelmora::CreaAcciones()
 void TFMainVelmora::CreaAccionesPerfiles()
 {
     for (const Perfil& perfil : TablaPerfiles()) {
-        QAction* escanea = CreaAccion(QStringLiteral("acTwain") + perfil.sufijoNombres, perfil.tituloEscanear, perfil.pista);
+        QAction* escanea =
+            CreaAccion(QStringLiteral("acTwain") + perfil.sufijoNombres, perfil.tituloEscanear, perfil.pista);
         escanea->setProperty(kTag, perfil.numero);
-        QAction* elige = CreaAccion(QStringLiteral("acPerfiles") + perfil.sufijoNombres, perfil.tituloPerfil, perfil.pista);
+        QAction* elige =
+            CreaAccion(QStringLiteral("acPerfiles") + perfil.sufijoNombres, perfil.tituloPerfil, perfil.pista);
         elige->setProperty(kTag, perfil.numero);
     }
 }
@@ -248,14 +262,15 @@ void TFMainVelmora::CreaMenus()
     }
     advPMConexionRemotaPerfil_ = menu(QStringLiteral("advPMConexionRemotaPerfil"));
     advPMPendientes_ = menu(QStringLiteral("advPMPendientes"));
-    for (const char* nombre : {"acPendientesProcesar2", "acPendientesRefrescar2", "acPendientesGuardarComo",
-                               "acPendientesGuardaTodas", "acPendientesEliminar2", "acPendientesDescartarMarcadas",
-                               "acPendientesDescartarTodas"})
+    for (const char* nombre :
+         {"acPendientesProcesar2", "acPendientesRefrescar2", "acPendientesGuardarComo", "acPendientesGuardaTodas",
+          "acPendientesEliminar2", "acPendientesDescartarMarcadas", "acPendientesDescartarTodas"})
         advPMPendientes_->addAction(Accion(QString::fromLatin1(nombre)));
     advPMPendientesGuardar_ = menu(QStringLiteral("advPMPendientesGuardar"));
     advPMPendientesGuardar_->addActions({Accion("acPendientesGuardarComo"), Accion("acPendientesGuardaTodas")});
     advPMPendientesDescartar_ = menu(QStringLiteral("advPMPendientesDescartar"));
-    advPMPendientesDescartar_->addActions({Accion("acPendientesDescartarMarcadas"), Accion("acPendientesDescartarTodas")});
+    advPMPendientesDescartar_->addActions(
+        {Accion("acPendientesDescartarMarcadas"), Accion("acPendientesDescartarTodas")});
 }
 
 void TFMainVelmora::CreaCinta()
@@ -386,9 +401,11 @@ void TFMainVelmora::ConectaAcciones()
     for (const Perfil& perfil : TablaPerfiles()) {
         const int numero = perfil.numero;
         Atiende(Accion(QStringLiteral("acTwain") + perfil.sufijoNombres), [this, numero] { EscaneaPerfil(numero); });
-        Atiende(Accion(QStringLiteral("acPerfiles") + perfil.sufijoNombres), [this, numero] { SeleccionaPerfil(numero); });
+        Atiende(Accion(QStringLiteral("acPerfiles") + perfil.sufijoNombres),
+                [this, numero] { SeleccionaPerfil(numero); });
     }
-    Atiende(Accion("acPerfilCambiar"), [this] { cinta_->AbreMenuBajo(*advPMEscanerPerfiles_, Accion("acPerfilCambiar")); });
+    Atiende(Accion("acPerfilCambiar"),
+            [this] { cinta_->AbreMenuBajo(*advPMEscanerPerfiles_, Accion("acPerfilCambiar")); });
     connect(advPMEscanerPerfiles_, &QMenu::aboutToShow, this, &TFMainVelmora::MarcaPerfilActivo);
     Atiende(Accion("acGeneralSalir"), [this] { close(); });
     Atiende(Accion("acGeneralConfiguracion"), [this] {
@@ -440,8 +457,8 @@ void TFMainVelmora::ActualizaAccionesPendientes()
     for (const char* nombre : {"acPendientesProcesar", "acPendientesProcesar2", "acPendientesGuardaTodas",
                                "acPendientesDescartar", "acPendientesDescartarMarcadas", "acPendientesDescartarTodas"})
         Habilita(QString::fromLatin1(nombre), conImagenes);
-    for (const char* nombre : {"acPendientesGuardar", "acPendientesGuardarComo", "acPendientesEliminar",
-                               "acPendientesEliminar2"})
+    for (const char* nombre :
+         {"acPendientesGuardar", "acPendientesGuardarComo", "acPendientesEliminar", "acPendientesEliminar2"})
         Habilita(QString::fromLatin1(nombre), conSeleccion);
     Habilita(QStringLiteral("acPendientesRefrescar"), true);
     Habilita(QStringLiteral("acPendientesRefrescar2"), true);
@@ -464,8 +481,8 @@ void TFMainVelmora::ActivaOpcionesConfiguradas()
     Habilita(QStringLiteral("acTwainFi6130"), config.GetFI6130());
     Habilita(QStringLiteral("acArchivosRemoto"), config.GetConexionRemotaCliente());
     HabilitaHistorico(config.GetHistorico());
-    for (const char* nombre : {"acArchivosLocal", "acPerfilCambiar", "acGeneralConfiguracion", "acGeneralSalir",
-                               "acDatosClientes"})
+    for (const char* nombre :
+         {"acArchivosLocal", "acPerfilCambiar", "acGeneralConfiguracion", "acGeneralSalir", "acDatosClientes"})
         Habilita(QString::fromLatin1(nombre), true);
     for (const Perfil& perfil : TablaPerfiles()) {
         Habilita(QStringLiteral("acTwain") + perfil.sufijoNombres, bool(escaneo_));
@@ -517,8 +534,8 @@ void TFMainVelmora::EligeTipoEscaner(TipoEscaner tipo)
     for (const Perfil& perfil : TablaPerfiles())
         Accion(QStringLiteral("acTwain") + perfil.sufijoNombres)->setVisible(perfil.ofrecidoPor(tipo));
     advPMEscanerTwain_->setProperty(kTag, int(tipo));
-    const QString nombres[] = {{}, QStringLiteral("acTwainTwain"), QStringLiteral("acTwainICAR"),
-                               QStringLiteral("acTwainFi6130")};
+    const QString nombres[] = {
+        {}, QStringLiteral("acTwainTwain"), QStringLiteral("acTwainICAR"), QStringLiteral("acTwainFi6130")};
     cinta_->AbreMenuBajo(*advPMEscanerTwain_, Accion(nombres[int(tipo)]));
 }
 
@@ -581,7 +598,8 @@ void TFMainVelmora::advSBModoRemotoPerfilClick()
     DescargaPerfiles();
     CargaPerfiles();
     if (advPMConexionRemotaPerfil_->actions().size() > 1)
-        advPMConexionRemotaPerfil_->popup(advSBModoRemotoPerfil_->mapToGlobal(advSBModoRemotoPerfil_->rect().bottomLeft()));
+        advPMConexionRemotaPerfil_->popup(
+            advSBModoRemotoPerfil_->mapToGlobal(advSBModoRemotoPerfil_->rect().bottomLeft()));
 }
 
 void TFMainVelmora::advSBModoRemotoClick()
@@ -674,7 +692,8 @@ bool TFMainVelmora::PuedeCerrarEscaner()
 {
     bool puede = true;
     for (const QWidget* ventana : QApplication::topLevelWidgets())
-        if (ventana->isVisible() && kVentanasDeFicha.contains(QString::fromLatin1(ventana->metaObject()->className()).toUpper()))
+        if (ventana->isVisible()
+            && kVentanasDeFicha.contains(QString::fromLatin1(ventana->metaObject()->className()).toUpper()))
             puede = false;
     --nNumeroProcesos;
     return puede && nNumeroProcesos < 1;

@@ -16,10 +16,8 @@ const QColor kAmarilloSeleccion(0xFF, 0xFF, 0x00);
 } // namespace
 
 TThumbnailVelmora::TThumbnailVelmora(const QString& fichero, int perfil, QWidget* contenedor)
-    : imagen(CargaMiniatura(fichero, QSize(kLadoImagenMiniatura, kLadoImagenMiniatura))),
-      fecha(QFileInfo(fichero).lastModified()),
-      nPerfil(perfil),
-      oImagen(new TImagenMiniatura(*this, contenedor))
+        : imagen(CargaMiniatura(fichero, QSize(kLadoImagenMiniatura, kLadoImagenMiniatura))),
+          fecha(QFileInfo(fichero).lastModified()), nPerfil(perfil), oImagen(new TImagenMiniatura(*this, contenedor))
 {
     SetFichero(fichero);
 }
@@ -40,7 +38,7 @@ void TThumbnailVelmora::SetFichero(const QString& fichero)
 }
 
 TImagenMiniatura::TImagenMiniatura(const TThumbnailVelmora& entrada, QWidget* parent)
-    : QWidget(parent), entrada_(entrada)
+        : QWidget(parent), entrada_(entrada)
 {
     setFixedSize(kAnchoMiniatura, kAltoMiniatura);
 }
@@ -67,8 +65,8 @@ void TImagenMiniatura::DibujaEtiqueta(QPainter& pintor)
     pintor.setFont(letra);
     pintor.setPen(palette().color(QPalette::WindowText));
     const QRect etiqueta = RectanguloEtiqueta(rect());
-    const QString texto = pintor.fontMetrics().elidedText(entrada_.FNombre + entrada_.FExtension, Qt::ElideRight,
-                                                          etiqueta.width());
+    const QString texto =
+        pintor.fontMetrics().elidedText(entrada_.FNombre + entrada_.FExtension, Qt::ElideRight, etiqueta.width());
     pintor.drawText(etiqueta, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, texto);
 }
 

@@ -73,8 +73,9 @@ TEST_F(ConfEscanerTest, CadaValorPorDefectoEsDeSuTipoYLaTablaNoRepiteClaves)
 
 TEST_F(ConfEscanerTest, LeeElFicheroEnCadaUso)
 {
-    writeText(ini(), "[escaneres]\ntwain = si\nTwainResolucion=mucha\n"
-                     "[Carpetas]\nImagenes=/srv/escaner/img/\nZovar=otra/zovar\nImagenesXML=\n");
+    writeText(ini(),
+              "[escaneres]\ntwain = si\nTwainResolucion=mucha\n"
+              "[Carpetas]\nImagenes=/srv/escaner/img/\nZovar=otra/zovar\nImagenesXML=\n");
     TClaseConfEscaner conf(ini());
     TClaseConfEscaner otroProceso(ini());
     EXPECT_TRUE(conf.GetTwain());
@@ -115,11 +116,8 @@ TEST_F(ConfEscanerTest, ResuelveLosAlias)
         QString alias;
         QString carpeta;
     } casos[] = {
-        {"clientes", clientes},
-        {"NORVEL", "/mnt/norvel"},
-        {clientes + "/", clientes},
-        {"DESCONOCIDO", ""},
-        {dir_.filePath("no/existe"), ""},
+        {"clientes", clientes}, {"NORVEL", "/mnt/norvel"},        {clientes + "/", clientes},
+        {"DESCONOCIDO", ""},    {dir_.filePath("no/existe"), ""},
     };
     for (const auto& c : casos)
         EXPECT_EQ(conf.RutaDelAlias(c.alias), c.carpeta) << c.alias.toStdString();
@@ -159,9 +157,10 @@ TEST_F(ConfEscanerTest, CarpetasRemotasPorPerfilYRol)
     EXPECT_EQ(conf.CarpetaRemota(10, RolRemoto::OrigenCliente), "");
 
     // A selected remote profile decides where the server shares; the client folders stay.
-    writeText(ini(), QByteArray(testsupport::readAll(ini()))
-                         + "[PERFILES]\nNUMERO=2\nPERFIL_1_NOMBRE=Sala\nPERFIL_2_NOMBRE=Despacho\n"
-                           "PERFIL_2_ARCHIVOS=/compartida/despacho\nPERFIL_2_DU=/compartida/du\n");
+    writeText(ini(),
+              QByteArray(testsupport::readAll(ini()))
+                  + "[PERFILES]\nNUMERO=2\nPERFIL_1_NOMBRE=Sala\nPERFIL_2_NOMBRE=Despacho\n"
+                    "PERFIL_2_ARCHIVOS=/compartida/despacho\nPERFIL_2_DU=/compartida/du\n");
     conf.SetConexionRemotaServidorPerfil(2);
     EXPECT_EQ(conf.NumeroPerfilesRemotos(), 2);
     EXPECT_EQ(conf.PerfilRemoto(2).sNombre, "Despacho");

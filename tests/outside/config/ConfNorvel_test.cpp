@@ -19,9 +19,10 @@ TEST(ConfNorvel, NotariosAliasYCodigosPostales)
     ASSERT_EQ(conf.ConfNorvel()->GetNumNotarios(), 1);
     EXPECT_EQ(conf.ConfNorvel()->Notarios().front().carpeta, "N01");
 
-    writeText(ini, "[NORVEL]\nAlias=OFICINA\n[ALIAS]\nOFICINA=/datos/oficina\n"
-                   "[NOTARIOS]\nNUMERO=2\nNOTARIO_1_CODIGO=111\nNOTARIO_1_EMISOR=E1\nNOTARIO_1_NOMBRE=Ana\n"
-                   "NOTARIO_1_CARPETA=ANA\nNOTARIO_2_NOMBRE=Luis\nNOTARIO_2_CARPETA=LUI\n");
+    writeText(ini,
+              "[NORVEL]\nAlias=OFICINA\n[ALIAS]\nOFICINA=/datos/oficina\n"
+              "[NOTARIOS]\nNUMERO=2\nNOTARIO_1_CODIGO=111\nNOTARIO_1_EMISOR=E1\nNOTARIO_1_NOMBRE=Ana\n"
+              "NOTARIO_1_CARPETA=ANA\nNOTARIO_2_NOMBRE=Luis\nNOTARIO_2_CARPETA=LUI\n");
     const TClaseConfNorvel& norvel = *conf.ConfNorvel();
     EXPECT_EQ(norvel.AliasNorvel(), "OFICINA");
     EXPECT_EQ(norvel.RutaAliasNorvel(), "/datos/oficina");

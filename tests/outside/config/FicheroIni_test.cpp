@@ -29,20 +29,21 @@ protected:
 
 TEST_F(FicheroIniTest, LeeConLasReglasDeWindows)
 {
-    writeText(ruta(), "; cabecera\r\n"
-                      "suelta=fuera de seccion\r\n"
-                      "[General]\r\n"
-                      "  Perfil = 3  \r\n"
-                      "Nombre=\"  entre comillas  \"\r\n"
-                      "Clave=primera\r\n"
-                      "CLAVE=segunda\r\n"
-                      "; Oculta=1\r\n"
-                      "Vacia=\r\n"
-                      "Lista=C:\\a.jpg;C:\\b.jpg;\r\n"
-                      "[C:\\Archivos de programa\\Velmora\\IMAGEN0001.jpg]\r\n"
-                      "Documento=12345678Z\r\n"
-                      "[general]\r\n"
-                      "Repetida=no cuenta\r\n");
+    writeText(ruta(),
+              "; cabecera\r\n"
+              "suelta=fuera de seccion\r\n"
+              "[General]\r\n"
+              "  Perfil = 3  \r\n"
+              "Nombre=\"  entre comillas  \"\r\n"
+              "Clave=primera\r\n"
+              "CLAVE=segunda\r\n"
+              "; Oculta=1\r\n"
+              "Vacia=\r\n"
+              "Lista=C:\\a.jpg;C:\\b.jpg;\r\n"
+              "[C:\\Archivos de programa\\Velmora\\IMAGEN0001.jpg]\r\n"
+              "Documento=12345678Z\r\n"
+              "[general]\r\n"
+              "Repetida=no cuenta\r\n");
     const CasoLectura casos[] = {
         {"GENERAL", "perfil", "3"},
         {"General", "Nombre", "  entre comillas  "},
@@ -65,7 +66,9 @@ TEST_F(FicheroIniTest, LeeConLasReglasDeWindows)
 
 TEST_F(FicheroIniTest, LeeWindows1252YUtf8)
 {
-    writeText(ruta("ansi.ini"), "[Se\xF1or]\nNombre=Pe\xF1" "a \x80\n");
+    writeText(ruta("ansi.ini"),
+              "[Se\xF1or]\nNombre=Pe\xF1"
+              "a \x80\n");
     writeText(ruta("utf8.ini"), "\xEF\xBB\xBF[Señor]\nNombre=Peña €\n");
     for (const QString& nombre : QStringList{"ansi.ini", "utf8.ini"})
         EXPECT_EQ(LeeIni(ruta(nombre), "SEÑOR", "nombre"), "Peña €") << nombre.toStdString();
@@ -92,9 +95,16 @@ TEST_F(FicheroIniTest, EscribirUnaClaveNoTocaElRestoDelFichero)
          "; ajustes\r\n[General]\r\nPerfil = 3\r\n; nota\r\n\r\n[Otra]\r\nA=1\r\nB=2\r\n"},
         {"seccion nueva", "[A]\nx=1\n", "C:\\Datos\\img.jpg", "K", "v", "[A]\nx=1\n[C:\\Datos\\img.jpg]\nK=v\n"},
         {"fichero nuevo", "", "S", "K", "v", "[S]\r\nK=v\r\n"},
-        {"windows-1252 se conserva", "[S]\nA=Pe\xF1" "a\n", "S", "B", "Ñu", "[S]\nA=Pe\xF1" "a\nB=\xD1u\n"},
-        {"texto fuera de windows-1252 pasa el fichero a utf-8", "[S]\nA=Pe\xF1" "a\n", "S", "B", "Ω",
-         "[S]\nA=Peña\nB=Ω\n"},
+        {"windows-1252 se conserva",
+         "[S]\nA=Pe\xF1"
+         "a\n",
+         "S", "B", "Ñu",
+         "[S]\nA=Pe\xF1"
+         "a\nB=\xD1u\n"},
+        {"texto fuera de windows-1252 pasa el fichero a utf-8",
+         "[S]\nA=Pe\xF1"
+         "a\n",
+         "S", "B", "Ω", "[S]\nA=Peña\nB=Ω\n"},
     };
     for (const CasoEscritura& c : casos) {
         const QString fichero = ruta(QString("%1.ini").arg(c.nombre));

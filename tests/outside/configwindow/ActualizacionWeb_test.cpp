@@ -32,11 +32,14 @@ public:
         publicaTexto({});
     }
 
-    QByteArray huellaInstalador() const { return QCryptographicHash::hash(instalador_, QCryptographicHash::Sha256).toHex(); }
+    QByteArray huellaInstalador() const
+    {
+        return QCryptographicHash::hash(instalador_, QCryptographicHash::Sha256).toHex();
+    }
     void publica(const QByteArray& fecha, const QByteArray& huella)
     {
-        publicaTexto("[Velmora]\r\nFecha=" + fecha + "\r\nVersion=2022.03\r\nInstalador=VelmoraSetup.run\r\nSHA256="
-                     + huella + "\r\n");
+        publicaTexto("[Velmora]\r\nFecha=" + fecha
+                     + "\r\nVersion=2022.03\r\nInstalador=VelmoraSetup.run\r\nSHA256=" + huella + "\r\n");
     }
     void publicaTexto(const QByteArray& texto) { sirve(kRutaVersion, texto); }
 

@@ -25,12 +25,12 @@ TEST(FiltroTeclas, TypingKeepsANumber)
         const char* teclas;
         const char* texto;
     } casos[] = {
-        {"85,50", "85,50"},        // decimal comma
-        {"85.5", "85,5"},          // the keypad's point becomes the comma
-        {"1,2,3", "1,23"},         // one comma only
-        {"3,14159", "3,14"},       // two decimals at most
-        {"12a3 m2", "1232"},       // letters and blanks refused
-        {"-5", "5"},               // no sign on an area
+        {"85,50", "85,50"},              // decimal comma
+        {"85.5", "85,5"},                // the keypad's point becomes the comma
+        {"1,2,3", "1,23"},               // one comma only
+        {"3,14159", "3,14"},             // two decimals at most
+        {"12a3 m2", "1232"},             // letters and blanks refused
+        {"-5", "5"},                     // no sign on an area
         {"123456789012", "12345678901"}, // 11 integer digits
     };
     for (const auto& c : casos)
@@ -65,8 +65,12 @@ TEST(FiltroTeclas, KeyUpRepairsPastedText)
         int signo;
         const char* texto;
     } casos[] = {
-        {"1.234,56 m2", 0, "1234,562"}, {"12.5", 0, "12,5"},     {"1.234.567", 0, "1234567"},
-        {"-3,5", 1, "-3,5"},           {"-3,5", 0, "3,5"},      {"1,2,3", 0, "1,23"},
+        {"1.234,56 m2", 0, "1234,562"},
+        {"12.5", 0, "12,5"},
+        {"1.234.567", 0, "1234567"},
+        {"-3,5", 1, "-3,5"},
+        {"-3,5", 0, "3,5"},
+        {"1,2,3", 0, "1,23"},
         {"12345678901234", 0, "123456789012"},
     };
     for (const auto& c : casos) {

@@ -42,15 +42,36 @@ TEST(ClientDataSet, MisuseIsRefusedNamingDatasetAndField)
         const char* reason;
     } cases[] = {
         {"Post without Edit", [](TClientDataSet& c) { c.Post(); }, "Post sin Edit"},
-        {"write in browse state", [](TClientDataSet& c) { c.Fields(1)->SetAsString("X"); }, "«Documento» solo se puede cambiar"},
+        {"write in browse state", [](TClientDataSet& c) { c.Fields(1)->SetAsString("X"); },
+         "«Documento» solo se puede cambiar"},
         {"unknown field", [](TClientDataSet& c) { c.FieldByName("DNI_NETO"); }, "«DNI_NETO»"},
         {"field number", [](TClientDataSet& c) { c.Fields(3); }, "campo número 3"},
         {"field while open", [](TClientDataSet& c) { c.AddField("Otro", TFieldType::ftString, 5); }, "abierto"},
         {"record number", [](TClientDataSet& c) { c.SetRecNo(4); }, "registro 4"},
-        {"closed", [](TClientDataSet& c) { c.Close(); c.Append(); }, "cerrado"},
-        {"closed save", [](TClientDataSet& c) { c.Close(); c.SaveToBytes(); }, "cerrado"},
-        {"delete on empty", [](TClientDataSet& c) { c.EmptyDataSet(); c.Delete(); }, "ningún registro"},
-        {"gone bookmark", [](TClientDataSet& c) { const TBookmark b = c.GetBookmark(); c.Delete(); c.GotoBookmark(b); },
+        {"closed",
+         [](TClientDataSet& c) {
+             c.Close();
+             c.Append();
+         },
+         "cerrado"},
+        {"closed save",
+         [](TClientDataSet& c) {
+             c.Close();
+             c.SaveToBytes();
+         },
+         "cerrado"},
+        {"delete on empty",
+         [](TClientDataSet& c) {
+             c.EmptyDataSet();
+             c.Delete();
+         },
+         "ningún registro"},
+        {"gone bookmark",
+         [](TClientDataSet& c) {
+             const TBookmark b = c.GetBookmark();
+             c.Delete();
+             c.GotoBookmark(b);
+         },
          "ya no existe"},
         {"locate values", [](TClientDataSet& c) { c.Locate("Documento;Orden", "X"); }, "2 campos y 1 valores"},
     };

@@ -16,28 +16,31 @@ namespace {
 // left as original in the change log, with every value format we read.
 QByteArray handWrittenPacket(const QByteArray& header, const QByteArray& ciudad)
 {
-    return header + "  <DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
-           "<FIELD attrname=\"ID\" fieldtype=\"i4\" readonly=\"true\" SUBTYPE=\"Autoinc\"/>"
-           "<FIELD attrname=\"NOMBRE\" fieldtype=\"string.uni\" WIDTH=\"200\"/>"
-           "<FIELD attrname=\"CIUDAD\" fieldtype=\"string\" WIDTH=\"30\"/>"
-           "<FIELD attrname=\"FOLIOS\" fieldtype=\"i2\"/>"
-           "<FIELD attrname=\"FIRMADO\" fieldtype=\"boolean\"/>"
-           "<FIELD attrname=\"IMPORTE\" fieldtype=\"r8\" SUBTYPE=\"Money\"/>"
-           "<FIELD attrname=\"FECHA\" fieldtype=\"date\"/>"
-           "<FIELD attrname=\"HORA\" fieldtype=\"time\"/>"
-           "<FIELD attrname=\"ALTA\" fieldtype=\"datetime\"/>"
-           "<FIELD attrname=\"NOTAS\" fieldtype=\"bin.hex\" SUBTYPE=\"Text\" WIDTH=\"1\"/>"
-           "<FIELD attrname=\"IMAGEN\" fieldtype=\"bin.hex\" SUBTYPE=\"Binary\"/>"
-           "<FIELD attrname=\"Nombre_x0020_real\" fieldname=\"Nombre real\" fieldtype=\"string\" WIDTH=\"9\"/>"
-           "</FIELDS><PARAMS CHANGE_LOG=\"3 0 4\" AUTOINCVALUE=\"4\" LCID=\"3082\"/></METADATA><ROWDATA>"
-           "<ROW ID=\"1\" NOMBRE=\"Jos&#233; N&#250;&#241;ez &amp; Hijos &#55357;&#56832;\" CIUDAD=\"" + ciudad + "\" "
-           "FOLIOS=\"12\" FIRMADO=\"TRUE\" IMPORTE=\"1250.5\" FECHA=\"19960615\" HORA=\"13:45:30250\" "
-           "ALTA=\"19880503T12:00:00000\" NOTAS=\"Linea 1&#013;&#010;Linea 2\" IMAGEN=\"iVBORw0KGgo=\" "
-           "Nombre_x0020_real=\"x\"/>"
-           "<ROW RowState=\"1\" ID=\"2\" NOMBRE=\"antes\"/>"
-           "<ROW RowState=\"4\" ID=\"3\" NOMBRE=\"O&apos;Brien\" FOLIOS=\"-3\" FIRMADO=\"false\" "
-           "FECHA=\"2022-01-10\" HORA=\"10:00\" ALTA=\"20220110\"/>"
-           "</ROWDATA></DATAPACKET>";
+    return header
+        + "  <DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+          "<FIELD attrname=\"ID\" fieldtype=\"i4\" readonly=\"true\" SUBTYPE=\"Autoinc\"/>"
+          "<FIELD attrname=\"NOMBRE\" fieldtype=\"string.uni\" WIDTH=\"200\"/>"
+          "<FIELD attrname=\"CIUDAD\" fieldtype=\"string\" WIDTH=\"30\"/>"
+          "<FIELD attrname=\"FOLIOS\" fieldtype=\"i2\"/>"
+          "<FIELD attrname=\"FIRMADO\" fieldtype=\"boolean\"/>"
+          "<FIELD attrname=\"IMPORTE\" fieldtype=\"r8\" SUBTYPE=\"Money\"/>"
+          "<FIELD attrname=\"FECHA\" fieldtype=\"date\"/>"
+          "<FIELD attrname=\"HORA\" fieldtype=\"time\"/>"
+          "<FIELD attrname=\"ALTA\" fieldtype=\"datetime\"/>"
+          "<FIELD attrname=\"NOTAS\" fieldtype=\"bin.hex\" SUBTYPE=\"Text\" WIDTH=\"1\"/>"
+          "<FIELD attrname=\"IMAGEN\" fieldtype=\"bin.hex\" SUBTYPE=\"Binary\"/>"
+          "<FIELD attrname=\"Nombre_x0020_real\" fieldname=\"Nombre real\" fieldtype=\"string\" WIDTH=\"9\"/>"
+          "</FIELDS><PARAMS CHANGE_LOG=\"3 0 4\" AUTOINCVALUE=\"4\" LCID=\"3082\"/></METADATA><ROWDATA>"
+          "<ROW ID=\"1\" NOMBRE=\"Jos&#233; N&#250;&#241;ez &amp; Hijos &#55357;&#56832;\" CIUDAD=\""
+        + ciudad
+        + "\" "
+          "FOLIOS=\"12\" FIRMADO=\"TRUE\" IMPORTE=\"1250.5\" FECHA=\"19960615\" HORA=\"13:45:30250\" "
+          "ALTA=\"19880503T12:00:00000\" NOTAS=\"Linea 1&#013;&#010;Linea 2\" IMAGEN=\"iVBORw0KGgo=\" "
+          "Nombre_x0020_real=\"x\"/>"
+          "<ROW RowState=\"1\" ID=\"2\" NOMBRE=\"antes\"/>"
+          "<ROW RowState=\"4\" ID=\"3\" NOMBRE=\"O&apos;Brien\" FOLIOS=\"-3\" FIRMADO=\"false\" "
+          "FECHA=\"2022-01-10\" HORA=\"10:00\" ALTA=\"20220110\"/>"
+          "</ROWDATA></DATAPACKET>";
 }
 
 void expectHandWrittenValues(TClientDataSet& cds)
@@ -131,8 +134,8 @@ TEST(DataPacket, ReadsEveryValueFormat)
         const QByteArray subType = *c.subType ? QByteArray(" SUBTYPE=\"") + c.subType + "\"" : QByteArray();
         TClientDataSet cds;
         cds.LoadFromBytes(QByteArray("<DATAPACKET Version=\"2.0\"><METADATA><FIELDS><FIELD attrname=\"V\" fieldtype=\"")
-                          + c.fieldType + "\"" + subType + "/></FIELDS><PARAMS/></METADATA><ROWDATA><ROW V=\""
-                          + c.text + "\"/></ROWDATA></DATAPACKET>");
+                          + c.fieldType + "\"" + subType + "/></FIELDS><PARAMS/></METADATA><ROWDATA><ROW V=\"" + c.text
+                          + "\"/></ROWDATA></DATAPACKET>");
         ASSERT_EQ(cds.RecordCount(), 1);
         EXPECT_FALSE(cds.Fields(0)->IsNull());
         EXPECT_EQ(cds.Fields(0)->Value(), c.expected);
@@ -244,15 +247,17 @@ TEST(DataPacket, SavedPacketHasTheDocumentedByteForm)
     cds.FieldByName("Copia")->SetAsBytes(QByteArray("\x89PNG\r\n\x1a\n"));
     cds.Post();
 
-    const QByteArray expected = QString::fromUtf8(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\"><METADATA>"
-        "<FIELDS><FIELD attrname=\"TipoDocumento\" fieldtype=\"string\" required=\"true\" WIDTH=\"50\"/>"
-        "<FIELD attrname=\"Notas\" fieldtype=\"bin.hex\" SUBTYPE=\"Text\"/>"
-        "<FIELD attrname=\"FechaHora\" fieldtype=\"dateTime\"/>"
-        "<FIELD attrname=\"Copia\" fieldtype=\"bin.hex\" SUBTYPE=\"Binary\"/></FIELDS><PARAMS/></METADATA>"
-        "<ROWDATA><ROW TipoDocumento=\"Archivo Electrónico\" "
-        "Notas=\"a&quot;b&apos;c&lt;d&gt;e&amp;f&#013;&#010;g&#009;h&#092;\" FechaHora=\"20211231T13:45:30250\"/>"
-        "<ROW TipoDocumento=\"DNI\" FechaHora=\"20220110\" Copia=\"iVBORw0KGgo=\"/></ROWDATA></DATAPACKET>").toUtf8();
+    const QByteArray expected =
+        QString::fromUtf8(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\"><METADATA>"
+            "<FIELDS><FIELD attrname=\"TipoDocumento\" fieldtype=\"string\" required=\"true\" WIDTH=\"50\"/>"
+            "<FIELD attrname=\"Notas\" fieldtype=\"bin.hex\" SUBTYPE=\"Text\"/>"
+            "<FIELD attrname=\"FechaHora\" fieldtype=\"dateTime\"/>"
+            "<FIELD attrname=\"Copia\" fieldtype=\"bin.hex\" SUBTYPE=\"Binary\"/></FIELDS><PARAMS/></METADATA>"
+            "<ROWDATA><ROW TipoDocumento=\"Archivo Electrónico\" "
+            "Notas=\"a&quot;b&apos;c&lt;d&gt;e&amp;f&#013;&#010;g&#009;h&#092;\" FechaHora=\"20211231T13:45:30250\"/>"
+            "<ROW TipoDocumento=\"DNI\" FechaHora=\"20220110\" Copia=\"iVBORw0KGgo=\"/></ROWDATA></DATAPACKET>")
+            .toUtf8();
     const QByteArray saved = cds.SaveToBytes();
     EXPECT_EQ(saved, expected);
 

@@ -97,16 +97,11 @@ TEST(DataSetField, ValuesThatDoNotFitAreRefusedAndChangeNothing)
         TFieldType type;
         QVariant assigned;
     } cases[] = {
-        {TFieldType::ftInteger, "12a"},
-        {TFieldType::ftInteger, qint64(3'000'000'000)},
-        {TFieldType::ftFloat, "1.234,5"},
-        {TFieldType::ftFloat, std::numeric_limits<double>::infinity()},
-        {TFieldType::ftBoolean, "quizá"},
-        {TFieldType::ftBoolean, 1.0},
-        {TFieldType::ftDate, "31/02/2021"},
-        {TFieldType::ftTime, "25:00"},
-        {TFieldType::ftBlob, 2.5},
-        {TFieldType::ftInteger, QByteArray("7")},
+        {TFieldType::ftInteger, "12a"},     {TFieldType::ftInteger, qint64(3'000'000'000)},
+        {TFieldType::ftFloat, "1.234,5"},   {TFieldType::ftFloat, std::numeric_limits<double>::infinity()},
+        {TFieldType::ftBoolean, "quizá"},   {TFieldType::ftBoolean, 1.0},
+        {TFieldType::ftDate, "31/02/2021"}, {TFieldType::ftTime, "25:00"},
+        {TFieldType::ftBlob, 2.5},          {TFieldType::ftInteger, QByteArray("7")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(fieldTypeName(c.type).toStdString() + " " + c.assigned.toString().toStdString());
@@ -134,15 +129,15 @@ TEST(DataSetField, ValueCopiesBetweenColumnsByPosition)
     TClientDataSet origen("TBFincas");
     TClientDataSet destino("CDSFinca");
     const TFieldType kinds[] = {TFieldType::ftInteger, TFieldType::ftFloat, TFieldType::ftString,
-                                TFieldType::ftBoolean, TFieldType::ftDate, TFieldType::ftBlob};
+                                TFieldType::ftBoolean, TFieldType::ftDate,  TFieldType::ftBlob};
     for (const TFieldType kind : kinds) {
         origen.AddField(QStringLiteral("C%1").arg(origen.FieldCount()), kind, 10);
         destino.AddField(QStringLiteral("D%1").arg(destino.FieldCount()), kind, 10);
     }
     origen.CreateDataSet();
     origen.Append();
-    const QVariant values[] = {qint64(12), 0.5, QString("REF"), true, QDateTime(QDate(2020, 1, 2), QTime(0, 0)),
-                               QByteArray("\x00\xff", 2)};
+    const QVariant values[] = {
+        qint64(12), 0.5, QString("REF"), true, QDateTime(QDate(2020, 1, 2), QTime(0, 0)), QByteArray("\x00\xff", 2)};
     for (int i = 0; i < origen.FieldCount(); ++i)
         origen.Fields(i)->SetValue(values[i]);
     origen.Post();

@@ -44,8 +44,7 @@ TEST_F(Descarga, AWholeFileArrivesAndProgressReachesTheTotal)
         ultimo = recibidos;
         total = anunciado;
     };
-    ASSERT_TRUE(DescargarFichero(servidor.direccion("/entero"), destino(), progreso, &motivo))
-        << motivo.toStdString();
+    ASSERT_TRUE(DescargarFichero(servidor.direccion("/entero"), destino(), progreso, &motivo)) << motivo.toStdString();
     EXPECT_TRUE(motivo.isEmpty());
     EXPECT_EQ(readAll(destino()), cuerpo);
     EXPECT_EQ(ultimo, cuerpo.size());
@@ -64,11 +63,8 @@ TEST_F(Descarga, FailuresSayWhyAndLeaveNoFile)
         QString direccion;
         const char* queDice;
     } casos[] = {
-        {servidor.direccion("/falta"), "Not Found"},
-        {servidor.direccion("/corto"), "closed"},
-        {rechazada, "refused"},
-        {"file:///etc/passwd", "no válida"},
-        {"no es una dirección", "no válida"},
+        {servidor.direccion("/falta"), "Not Found"}, {servidor.direccion("/corto"), "closed"}, {rechazada, "refused"},
+        {"file:///etc/passwd", "no válida"},         {"no es una dirección", "no válida"},
     };
     for (const auto& caso : casos) {
         EXPECT_FALSE(DescargarFichero(caso.direccion, destino(), {}, &motivo)) << caso.direccion.toStdString();

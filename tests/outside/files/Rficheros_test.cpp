@@ -37,7 +37,8 @@ protected:
 // A folder on another file system, for moves that cannot be a rename; null when there is none.
 std::unique_ptr<QTemporaryDir> carpetaEnOtroSistema(const QString& aqui)
 {
-    struct stat local {}, otro {};
+    struct stat local {
+    }, otro{};
     if (::stat("/dev/shm", &otro) != 0 || ::stat(QFile::encodeName(aqui).constData(), &local) != 0
         || local.st_dev == otro.st_dev)
         return nullptr;

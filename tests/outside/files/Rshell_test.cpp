@@ -21,10 +21,10 @@ TEST(DivideLineaDeComandos, FollowsTheCommandLineRulesOfTheOtherPlatform)
         {"/SCNU \"C:\\Mis documentos\\a.jpg;C:\\b.jpg;\"", {"/SCNU", "C:\\Mis documentos\\a.jpg;C:\\b.jpg;"}},
         {"/SCNPR \"C:\\WordQRV\\DU\\\"", {"/SCNPR", "C:\\WordQRV\\DU\""}},         // \" is a literal quote
         {"\"C:\\WordQRV\\DU\\\\\" siguiente", {"C:\\WordQRV\\DU\\", "siguiente"}}, // \\" closes the quotes
-        {"a\\\\\\b \\\\\\\"c", {"a\\\\\\b", "\\\"c"}},                                 // 3 before a quote: 1 + quote
-        {"\"\" x", {"", "x"}},                                                        // an empty argument
-        {"\"un \"\"dos\"\" tres\"", {"un \"dos\" tres"}},                             // doubled quote inside
-        {"ab\"c d\"ef  g", {"abc def", "g"}},                                         // quotes mid-argument
+        {"a\\\\\\b \\\\\\\"c", {"a\\\\\\b", "\\\"c"}},                             // 3 before a quote: 1 + quote
+        {"\"\" x", {"", "x"}},                                                     // an empty argument
+        {"\"un \"\"dos\"\" tres\"", {"un \"dos\" tres"}},                          // doubled quote inside
+        {"ab\"c d\"ef  g", {"abc def", "g"}},                                      // quotes mid-argument
         {"\"sin cerrar", {"sin cerrar"}},
     };
     for (const auto& caso : casos)
@@ -37,8 +37,8 @@ TEST(EjecutaUnaAplication, TheProgramReceivesTheSplitArguments)
     const QString registro = dir.filePath("argumentos.txt");
     qputenv("RECORD_ARGS_FILE", QFile::encodeName(registro));
 
-    ASSERT_TRUE(EjecutaUnaAplication(RECORD_ARGS_PROGRAM,
-                                     "/SCNU \"/datos/un fichero.jpg;/datos/b.jpg;\" $(touch x) ;rm"));
+    ASSERT_TRUE(
+        EjecutaUnaAplication(RECORD_ARGS_PROGRAM, "/SCNU \"/datos/un fichero.jpg;/datos/b.jpg;\" $(touch x) ;rm"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return testsupport::readAll(registro).endsWith("\n\n"); }, 10000));
     EXPECT_EQ(testsupport::readAll(registro), "/SCNU\n/datos/un fichero.jpg;/datos/b.jpg;\n$(touch\nx)\n;rm\n\n");
     qunsetenv("RECORD_ARGS_FILE");

@@ -18,14 +18,14 @@ TEST_P(ScaledSizeAtLeast, PicksTheSmallestDecoderScaleCoveringTheWantedSize)
     EXPECT_EQ(jpegturbo::scaledSizeAtLeast(c.full, c.atLeast), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ScaledSizeAtLeast,
-    ::testing::Values(ScaleCase{{1600, 1200}, {200, 150}, {200, 150}},  // exactly 1/8
-                      ScaleCase{{1600, 1200}, {201, 150}, {400, 300}},  // just above 1/8: 1/4
-                      ScaleCase{{1600, 1200}, {450, 100}, {600, 450}},  // width decides: 3/8
-                      ScaleCase{{2500, 3500}, {143, 200}, {313, 438}},  // rounded up, like the decoder
-                      ScaleCase{{1600, 1200}, {1599, 1199}, {1600, 1200}},
-                      ScaleCase{{100, 80}, {400, 400}, {100, 80}})); // never decoded larger
+INSTANTIATE_TEST_SUITE_P(Cases, ScaledSizeAtLeast,
+                         ::testing::Values(ScaleCase{{1600, 1200}, {200, 150}, {200, 150}}, // exactly 1/8
+                                           ScaleCase{{1600, 1200}, {201, 150}, {400, 300}}, // just above 1/8: 1/4
+                                           ScaleCase{{1600, 1200}, {450, 100}, {600, 450}}, // width decides: 3/8
+                                           ScaleCase{
+                                               {2500, 3500}, {143, 200}, {313, 438}}, // rounded up, like the decoder
+                                           ScaleCase{{1600, 1200}, {1599, 1199}, {1600, 1200}},
+                                           ScaleCase{{100, 80}, {400, 400}, {100, 80}})); // never decoded larger
 
 TEST(JpegTurbo, RecognisesJpegByItsStartMarkerOnly)
 {

@@ -133,8 +133,8 @@ TEST_P(GiraImagenJPGTurns, MovesTheCornerAndSwapsTheSides)
 }
 
 INSTANTIATE_TEST_SUITE_P(Angles, GiraImagenJPGTurns,
-                         ::testing::Values(TurnCase{90, true, Corner::BottomLeft},  // to the left
-                                           TurnCase{270, true, Corner::TopRight},   // to the right
+                         ::testing::Values(TurnCase{90, true, Corner::BottomLeft}, // to the left
+                                           TurnCase{270, true, Corner::TopRight},  // to the right
                                            TurnCase{-90, true, Corner::TopRight},
                                            TurnCase{180, false, Corner::BottomRight},
                                            TurnCase{450, true, Corner::BottomLeft},
@@ -241,7 +241,7 @@ TEST_F(Rimagen, CargaMiniaturaNeverEnlargesAndGivesTheFirstPageOfAPdf)
     QString error;
     const QImage page = CargaMiniatura(writePdf("nota.pdf", 2), box, &error);
     ASSERT_FALSE(page.isNull()) << error.toStdString();
-    EXPECT_EQ(page.size(), QSize(142, 200)); // 5 x 7 inches
+    EXPECT_EQ(page.size(), QSize(142, 200));   // 5 x 7 inches
     EXPECT_LT(qGray(page.pixel(70, 100)), 40); // the black first page, not the white second one
 }
 
@@ -334,7 +334,7 @@ TEST_F(Rimagen, CanalesMovesEveryChannelByTheLevelAroundTheMiddle)
         int nivel;
         QRgb expected;
     } cases[] = {
-        {128, qRgb(10, 100, 250)}, {138, qRgb(20, 110, 255)}, {255, qRgb(137, 227, 255)},
+        {128, qRgb(10, 100, 250)},  {138, qRgb(20, 110, 255)}, {255, qRgb(137, 227, 255)},
         {300, qRgb(137, 227, 255)}, {0, qRgb(0, 0, 122)},      {-5, qRgb(0, 0, 122)},
     };
     for (const auto& c : cases) {

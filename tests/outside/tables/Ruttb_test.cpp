@@ -1,8 +1,8 @@
 #include "outside/tables/Ruttb.h"
 
 #include "TablaPrueba.h"
-#include "outside/tables/TablaError.h"
 #include "TestSupport.h"
+#include "outside/tables/TablaError.h"
 
 #include <QDir>
 #include <QFile>
@@ -169,10 +169,10 @@ TEST_F(RuttbTest, TBIncrementaCamposConPostStartsAtOneInAnEmptyTable)
 QString creaTablaAntigua(const QString& carpeta)
 {
     const QString ruta = QDir(carpeta).filePath(QStringLiteral("SCNCLI.DBF"));
-    dbase::Table vieja = dbase::Table::create(
-        ruta.toStdString(), {columna("CODCLIENTE", 'N', 6), columna("APELLIDOS", 'C', 12), columna("SUYA", 'C', 4),
-                             columna("NOMBRE", 'C', 8)},
-        {tag("APELLIDOS", "APELLIDOS+NOMBRE"), tag("SUYA", "SUYA")});
+    dbase::Table vieja = dbase::Table::create(ruta.toStdString(),
+                                              {columna("CODCLIENTE", 'N', 6), columna("APELLIDOS", 'C', 12),
+                                               columna("SUYA", 'C', 4), columna("NOMBRE", 'C', 8)},
+                                              {tag("APELLIDOS", "APELLIDOS+NOMBRE"), tag("SUYA", "SUYA")});
     const struct {
         std::int64_t codigo;
         const char* apellidos;
@@ -206,8 +206,9 @@ void esperaTablaActualizada(const QString& ruta)
     std::vector<std::string> columnas;
     for (const dbase::Field& f : tabla.fields())
         columnas.push_back(f.name + ":" + std::to_string(f.length));
-    EXPECT_EQ(columnas, (std::vector<std::string>{"CODCLIENTE:10", "APELLIDOS:60", "NOMBRE:40", "DNI_NETO:12",
-                                                  "RESIDENTE:1", "SUYA:4"}));
+    EXPECT_EQ(columnas,
+              (std::vector<std::string>{"CODCLIENTE:10", "APELLIDOS:60", "NOMBRE:40", "DNI_NETO:12", "RESIDENTE:1",
+                                        "SUYA:4"}));
     std::vector<std::string> tags;
     for (const dbase::TagInfo& t : tabla.tags())
         tags.push_back(t.name);
@@ -287,7 +288,8 @@ TEST(CreaTablaTest, ARowThatDoesNotFitLeavesTheOldTableAsItWas)
     QTemporaryDir dir;
     const QString ruta = creaTablaAntigua(dir.path());
     const QByteArray antes = testsupport::readAll(ruta);
-    RegistraEstructuraTabla(QStringLiteral("SCNCLI.DBF"), {columna("CODCLIENTE", 'N', 10), columna("SUYA", 'N', 3)}, {});
+    RegistraEstructuraTabla(QStringLiteral("SCNCLI.DBF"), {columna("CODCLIENTE", 'N', 10), columna("SUYA", 'N', 3)},
+                            {});
     EXPECT_THROW(CreaTabla(dir.path(), QStringLiteral("SCNCLI.DBF"), QString(), false, false), TablaError);
     EXPECT_EQ(testsupport::readAll(ruta), antes);
     EXPECT_TRUE(problemas(ruta).empty());

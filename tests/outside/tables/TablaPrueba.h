@@ -30,8 +30,8 @@ inline dbase::TagSpec tag(const char* nombre, const char* expresion)
 
 inline std::vector<dbase::Field> columnasClientes()
 {
-    return {columna("CODCLIENTE", 'N', 8), columna("APELLIDOS", 'C', 20), columna("NOMBRE", 'C', 15),
-            columna("DNI_NETO", 'C', 12),  columna("RESIDENTE", 'L', 1),  columna("COD_PROV", 'C', 3),
+    return {columna("CODCLIENTE", 'N', 8), columna("APELLIDOS", 'C', 20),  columna("NOMBRE", 'C', 15),
+            columna("DNI_NETO", 'C', 12),  columna("RESIDENTE", 'L', 1),   columna("COD_PROV", 'C', 3),
             columna("FECHA_NACI", 'D', 8), columna("TIPO_RET", 'N', 6, 2), columna("NOTA_SUITE", 'C', 6)};
 }
 

@@ -129,7 +129,8 @@ TEST_F(TablaTest, MisuseIsRefusedNamingTheTable)
     nombra([&] { tabla->SetTableName(QStringLiteral("OTRA.DBF")); }, "abierta");
     nombra([&] { tabla->GotoBookmark(99); }, "99");
     tabla->Edit();
-    nombra([&] { tabla->FieldByName(QStringLiteral("CODCLIENTE"))->SetAsString(QStringLiteral("doce")); }, "CODCLIENTE");
+    nombra([&] { tabla->FieldByName(QStringLiteral("CODCLIENTE"))->SetAsString(QStringLiteral("doce")); },
+           "CODCLIENTE");
 
     TTabla falta;
     falta.SetDatabaseName(dir.path());

@@ -11,10 +11,18 @@ TEST(Rnumcad, CadFloatReadsSpanishAndPointDecimals)
         double valor;
         bool ok;
     } casos[] = {
-        {"85,5", 85.5, true},       {"1.234,56", 1234.56, true}, {"-3,25", -3.25, true},
-        {" 12.5 ", 12.5, true},     {"1.234.567", 1234567, true}, {"7", 7, true},
-        {",5", 0.5, true},          {"", 0, false},              {"abc", 0, false},
-        {"1e5", 0, false},          {"inf", 0, false},           {"1,2,3", 0, false},
+        {"85,5", 85.5, true},
+        {"1.234,56", 1234.56, true},
+        {"-3,25", -3.25, true},
+        {" 12.5 ", 12.5, true},
+        {"1.234.567", 1234567, true},
+        {"7", 7, true},
+        {",5", 0.5, true},
+        {"", 0, false},
+        {"abc", 0, false},
+        {"1e5", 0, false},
+        {"inf", 0, false},
+        {"1,2,3", 0, false},
     };
     for (const auto& c : casos) {
         bool ok = !c.ok;
@@ -43,9 +51,11 @@ TEST(Rnumcad, FloatCadWritesSpanishNumbers)
         bool miles;
         const char* texto;
     } casos[] = {
-        {85.5, -1, false, "85,5"},          {1234.5, 2, true, "1.234,50"},     {1234.5, 2, false, "1234,50"},
-        {-1234567.891, 1, true, "-1.234.567,9"}, {3, -1, false, "3"},       {0.1, -1, false, "0,1"},
-        {-0.001, 2, false, "0,00"},         {999.995, 0, true, "1.000"},       {123, 0, true, "123"},
+        {85.5, -1, false, "85,5"},     {1234.5, 2, true, "1.234,50"},
+        {1234.5, 2, false, "1234,50"}, {-1234567.891, 1, true, "-1.234.567,9"},
+        {3, -1, false, "3"},           {0.1, -1, false, "0,1"},
+        {-0.001, 2, false, "0,00"},    {999.995, 0, true, "1.000"},
+        {123, 0, true, "123"},
     };
     for (const auto& c : casos)
         EXPECT_EQ(Float_Cad(c.valor, c.decimales, c.miles), QString::fromUtf8(c.texto)) << c.texto;
@@ -81,9 +91,9 @@ TEST(Rnumcad, DayNumbersRoundTrip)
     EXPECT_EQ(AFecha(QDateTime(QDate(1899, 12, 29), QTime(6, 0))), -1.25);
     EXPECT_EQ(AQDateTime(-1.25), QDateTime(QDate(1899, 12, 29), QTime(6, 0)));
 
-    for (const QDateTime& momento : {QDateTime(QDate(1980, 5, 14), QTime(23, 59, 59, 999)),
-                                     QDateTime(QDate(2024, 2, 29), QTime(12, 30)),
-                                     QDateTime(QDate(1850, 7, 1), QTime(18, 0))})
+    for (const QDateTime& momento :
+         {QDateTime(QDate(1980, 5, 14), QTime(23, 59, 59, 999)), QDateTime(QDate(2024, 2, 29), QTime(12, 30)),
+          QDateTime(QDate(1850, 7, 1), QTime(18, 0))})
         EXPECT_EQ(AQDateTime(AFecha(momento)), momento) << momento.toString().toStdString();
 
     // 0 is "no date" both ways.
@@ -102,9 +112,17 @@ TEST(Rnumcad, DateTexts)
         const char* texto;
         TFechaHora fecha;
     } casos[] = {
-        {"14/05/1980", mayo14}, {"14-5-1980", mayo14}, {"14.05.1980", mayo14}, {"1980-05-14", mayo14},
-        {"1980-05-14T10:20:00", mayo14}, {" 14/05/1980 10:20", mayo14},
-        {"", 0}, {"31/02/2020", 0}, {"14/05/80", 0}, {"fecha", 0}, {"1980-05-14x", 0},
+        {"14/05/1980", mayo14},
+        {"14-5-1980", mayo14},
+        {"14.05.1980", mayo14},
+        {"1980-05-14", mayo14},
+        {"1980-05-14T10:20:00", mayo14},
+        {" 14/05/1980 10:20", mayo14},
+        {"", 0},
+        {"31/02/2020", 0},
+        {"14/05/80", 0},
+        {"fecha", 0},
+        {"1980-05-14x", 0},
     };
     for (const auto& c : casos)
         EXPECT_EQ(Cad_Date(QString::fromUtf8(c.texto)), c.fecha) << c.texto;

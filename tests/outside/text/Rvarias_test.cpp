@@ -55,18 +55,40 @@ TEST(Rvarias, ClassifiesDocumentNumbers)
         int tipo;
     } casos[] = {
         // N.I.F., including the special K, L and M
-        {"12345678Z", 0}, {"56789423-P", 0}, {"54362315k", 0}, {"00000000T", 0},
-        {"K1234567L", 0}, {"L1234567L", 0}, {"M1234567L", 0},
-        {"12345678A", 4}, {"1234567L", 4}, {"M1234567A", 4},
+        {"12345678Z", 0},
+        {"56789423-P", 0},
+        {"54362315k", 0},
+        {"00000000T", 0},
+        {"K1234567L", 0},
+        {"L1234567L", 0},
+        {"M1234567L", 0},
+        {"12345678A", 4},
+        {"1234567L", 4},
+        {"M1234567A", 4},
         // N.I.E.
-        {"X5253868R", 2}, {"X1234567L", 2}, {"Y1234567X", 2}, {"Z1234567R", 2}, {"X1234567A", 4},
+        {"X5253868R", 2},
+        {"X1234567L", 2},
+        {"Y1234567X", 2},
+        {"Z1234567R", 2},
+        {"X1234567A", 4},
         {"X12345678L", 4},
         // C.I.F.: digit forced, letter forced, either
-        {"B58378431", 1}, {"B64717838", 1}, {"B64717839", 4}, {"A13585625", 1}, {"B5837843A", 4},
-        {"Q2826000H", 1}, {"Q28260008", 4}, {"P0800000B", 1},
-        {"J99216582", 1}, {"J9921658B", 1}, {"J99216583", 4},
-        {"B0000000J", 1}, {"B00000000", 4},
-        {"I1234567A", 4}, {"PAA123456", 4}, {"", 4},
+        {"B58378431", 1},
+        {"B64717838", 1},
+        {"B64717839", 4},
+        {"A13585625", 1},
+        {"B5837843A", 4},
+        {"Q2826000H", 1},
+        {"Q28260008", 4},
+        {"P0800000B", 1},
+        {"J99216582", 1},
+        {"J9921658B", 1},
+        {"J99216583", 4},
+        {"B0000000J", 1},
+        {"B00000000", 4},
+        {"I1234567A", 4},
+        {"PAA123456", 4},
+        {"", 4},
     };
     for (const auto& c : casos)
         EXPECT_EQ(QueTipoDeDocumentoEs(c.numero), c.tipo) << c.numero;
@@ -114,8 +136,8 @@ TEST(Rvarias, CompletesCadastralReferences)
     };
     for (const auto& c : casos) {
         const QString escrita = QString::fromUtf8(c.escrita);
-        const QString hecha = c.rustica ? FormatearReferenciaCatastralRustica(escrita)
-                                        : FormatearReferenciaCatastralUrbana(escrita);
+        const QString hecha =
+            c.rustica ? FormatearReferenciaCatastralRustica(escrita) : FormatearReferenciaCatastralUrbana(escrita);
         EXPECT_EQ(hecha, QString::fromUtf8(c.completa)) << c.escrita;
     }
     // Ñ counts 15, between N and O: 15 × 75 + 1 = 1126, mod 23 = 22 → X (with N = 14 it would be G).

@@ -48,9 +48,8 @@ TEST_F(Rxml, ReadsIntegersWithinTheirDigits)
         int cifras;
         int valor;
     } casos[] = {
-        {"NumeroFinca", 6, 1234}, {"Tomo", 5, 42},   {"Seccion", 0, 12345678},
-        {"Folio", 3, 0},          {"Folio", 4, 1234}, {"Libro", 5, 0},
-        {"Vacio", 4, 0},          {"NoEsta", 4, 0},
+        {"NumeroFinca", 6, 1234}, {"Tomo", 5, 42}, {"Seccion", 0, 12345678}, {"Folio", 3, 0},
+        {"Folio", 4, 1234},       {"Libro", 5, 0}, {"Vacio", 4, 0},          {"NoEsta", 4, 0},
     };
     for (const auto& c : casos)
         EXPECT_EQ(ValorNodoEntero(registrales(), c.ruta, c.cifras), c.valor) << c.ruta << " " << c.cifras;
@@ -73,9 +72,9 @@ TEST(RxmlCarga, RefusesMalformedTextAndNeverExpandsEntities)
     EXPECT_FALSE(CargaDocumentoXML(documento, "<NotaSimple><Finca></NotaSimple>"));
     EXPECT_FALSE(documento.first_child());
 
-    const QString conEntidad = QStringLiteral(
-        "<!DOCTYPE r [<!ENTITY fuera SYSTEM \"file:///etc/passwd\"><!ENTITY dentro \"secreto\">]>"
-        "<r><a>&fuera;</a><b>&dentro;</b><c>&amp;</c></r>");
+    const QString conEntidad =
+        QStringLiteral("<!DOCTYPE r [<!ENTITY fuera SYSTEM \"file:///etc/passwd\"><!ENTITY dentro \"secreto\">]>"
+                       "<r><a>&fuera;</a><b>&dentro;</b><c>&amp;</c></r>");
     ASSERT_TRUE(CargaDocumentoXML(documento, conEntidad));
     const pugi::xml_node r = documento.child("r");
     EXPECT_EQ(ValorNodoCadena(r, "a", 0), "&fuera;");

@@ -8,8 +8,8 @@
 
 #include "TestSupport.h"
 
-#include <QTableView>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTest>
 
 namespace {
@@ -106,7 +106,8 @@ TEST_F(HistoricoTest, UnFicheroIlegibleSeApartaSeAvisaYNoSeSobrescribe)
     historico_.CargaHistorico();
 
     ASSERT_EQ(guion_.mensajes().size(), 1);
-    EXPECT_TRUE(guion_.mensajes()[0].texto.startsWith("No se puede leer el histórico")) << guion_.mensajes()[0].texto.toStdString();
+    EXPECT_TRUE(guion_.mensajes()[0].texto.startsWith("No se puede leer el histórico"))
+        << guion_.mensajes()[0].texto.toStdString();
     EXPECT_TRUE(historico_.Entradas().isEmpty());
     const QString aparte = fichero() + ".danado-20240305-090730";
     EXPECT_EQ(testsupport::readAll(aparte), QByteArray("esto no es un histórico"));
@@ -139,8 +140,9 @@ TEST_F(HistoricoTest, ImprimeSoloLasFilasDeDocumentosDeIdentidad)
     const Mensaje& aviso = guion_.mensajes()[0];
     EXPECT_EQ(aviso.tipo, TipoMensaje::Emergente);
     EXPECT_EQ(aviso.titulo, "Imprimir histórico");
-    EXPECT_EQ(aviso.texto, "No ha seleccionado elementos del histórico con imágenes de documentos de "
-                           "identificación asociados");
+    EXPECT_EQ(aviso.texto,
+              "No ha seleccionado elementos del histórico con imágenes de documentos de "
+              "identificación asociados");
     EXPECT_EQ(aviso.segundoTexto, "Imágenes no encontradas");
 }
 
@@ -155,8 +157,9 @@ TEST_F(HistoricoTest, SinSeleccionImprimeTodoYSinContenedorDePrevVaAlDelCodigoDe
 
     QStringList filas = filasImpresas();
     historico_.Imprimir({});
-    EXPECT_EQ(filas, (QStringList{"1|" + xml("D57.XML") + "|12345678Z", "4|" + porSCN + "|X1234567L",
-                                  "1|" + xml("D.XML") + "|00000001R"}));
+    EXPECT_EQ(filas,
+              (QStringList{"1|" + xml("D57.XML") + "|12345678Z", "4|" + porSCN + "|X1234567L",
+                           "1|" + xml("D.XML") + "|00000001R"}));
 
     // No container exists at all: each copy says so, twice, instead of the images.
     const QString texto = textoPDF(visor_.ficheros().value(0));

@@ -41,13 +41,14 @@ protected:
         ini_ = Ruta("Velmora.ini");
         testsupport::writeText(ini_, "[GENERAL]\nPerfil=3\n");
         // The test talks to the instances through the same per-user channel folder.
-        for (const auto& [nombre, carpeta] : {std::pair{"XDG_RUNTIME_DIR", "run"}, {"XDG_DATA_HOME", "data"},
-                                              {"XDG_CONFIG_HOME", "config"}}) {
+        for (const auto& [nombre, carpeta] :
+             {std::pair{"XDG_RUNTIME_DIR", "run"}, {"XDG_DATA_HOME", "data"}, {"XDG_CONFIG_HOME", "config"}}) {
             anteriores_.append({nombre, qgetenv(nombre)});
             qputenv(nombre, QFile::encodeName(Ruta(carpeta)));
         }
         // A stand-in companion, so the instances find one running and start none of their own.
-        companero_.start(testsupport::builtProgram("velmora-canal-prueba"), {PROGRAMA_CONF_VELMORA, Ruta("companero.txt")});
+        companero_.start(testsupport::builtProgram("velmora-canal-prueba"),
+                         {PROGRAMA_CONF_VELMORA, Ruta("companero.txt")});
         ASSERT_TRUE(companero_.waitForReadyRead(kPlazoMs));
         anteriores_.append({"VELMORA_CONFIG", qgetenv("VELMORA_CONFIG")});
         qputenv("VELMORA_CONFIG", QFile::encodeName(ini_));
@@ -91,7 +92,8 @@ protected:
     {
         QProcess segunda;
         segunda.setProcessChannelMode(QProcess::ForwardedChannels);
-        segunda.start(testsupport::builtProgram("velmora"), QStringList{"--mensajes-a", Ruta("mensajes2.txt")} + argumentos);
+        segunda.start(testsupport::builtProgram("velmora"),
+                      QStringList{"--mensajes-a", Ruta("mensajes2.txt")} + argumentos);
         EXPECT_TRUE(segunda.waitForFinished(kPlazoMs));
         return segunda.exitCode();
     }
@@ -101,7 +103,10 @@ protected:
         return QString::fromUtf8(testsupport::readAll(Ruta("bandeja.txt"))).split(u'\n', Qt::SkipEmptyParts);
     }
 
-    bool BandejaEs(const QStringList& esperada) { return EsperaHasta([&] { return Bandeja() == esperada; }); }
+    bool BandejaEs(const QStringList& esperada)
+    {
+        return EsperaHasta([&] { return Bandeja() == esperada; });
+    }
 
     QTemporaryDir dir_;
     QString ini_;

@@ -257,8 +257,7 @@ TEST_F(Ventana, SaveAsNeverReplacesAFileNorLosesThePendingOne)
 TEST_F(Ventana, SaveAllNumbersTheKeptEntriesWithTheirOwnExtensions)
 {
     Abre();
-    TBandejaPendientes& bandeja =
-        Bandeja({{Imagen("a.jpg"), 3}, {Imagen("b.jpg"), 3}, {Imagen("c.png", "PNG"), 3}});
+    TBandejaPendientes& bandeja = Bandeja({{Imagen("a.jpg"), 3}, {Imagen("b.jpg"), 3}, {Imagen("c.png", "PNG"), 3}});
     bandeja.ThumbnailClick(bandeja.Entradas()[0]->oImagen);
     ventana_->Accion("acPendientesEliminar")->trigger();
     QDir(dir_.path()).mkpath("salida");
