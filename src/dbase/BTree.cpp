@@ -18,6 +18,7 @@ constexpr std::size_t kExpressionOffset = 24;
 constexpr std::size_t kForFlagOffset = 245;
 constexpr std::size_t kHasKeysOffset = 246;
 constexpr std::size_t kForOffset = 762;
+constexpr std::size_t kChangeCounterOffset = 20;
 constexpr std::size_t kExpressionBytes = 220;
 constexpr std::uint8_t kFormatBase = 0x10, kFormatUnique = 0x40, kFormatDescending = 0x08;
 
@@ -132,10 +133,21 @@ void BTree::fail(const std::string& reason) const
 void BTree::reload(const std::vector<Field>& fields)
 {
     const std::uint8_t* entry = &file_.header()[kTagTableOffset + kTagEntryBytes * tagNumber_];
-    info_ = TagInfo{};
-    info_.name = cString(entry + 4, 11);
+    const std::string name = cString(entry + 4, 11);
     headerPage_ = readU32(entry);
-    header_ = file_.readBlock(headerPage_);
+    Block header = file_.readBlock(headerPage_);
+    // The description of the keys (format to item length, expression, FOR) is all that is parsed.
+    const auto sameRange = [&](std::size_t from, std::size_t to) {
+        return std::equal(header.begin() + long(from), header.begin() + long(to), header_.begin() + long(from));
+    };
+    const bool unchanged = key_ && name == info_.name && header.size() == header_.size() && sameRange(8, 20)
+        && sameRange(kExpressionOffset, kHasKeysOffset) && sameRange(kForOffset, kForOffset + kExpressionBytes);
+    header_ = std::move(header);
+    if (unchanged)
+        return;
+    info_ = TagInfo{};
+    info_.name = name;
+    key_.reset();
     info_.keyType = char(header_[9]);
     info_.keyLength = readU16(&header_[12]);
     info_.unique = (header_[8] & kFormatUnique) || header_[23];
@@ -154,8 +166,8 @@ void BTree::reload(const std::vector<Field>& fields)
     if (itemBytes() < info_.keyLength + 4u || maxKeys() < 2 || 12 + maxKeys() * itemBytes() > file_.blockBytes())
         fail("bad node layout in the tag header");
 
-    key_.emplace(info_.expression, fields, file_.path());
-    if (key_->type() != info_.keyType)
+    KeyExpression key(info_.expression, fields, file_.path());
+    if (key.type() != info_.keyType)
         fail("the expression \"" + info_.expression + "\" does not give " + std::string(1, info_.keyType) + " keys");
     filter_.reset();
     if (!info_.forExpression.empty()) {
@@ -163,6 +175,17 @@ void BTree::reload(const std::vector<Field>& fields)
         if (filter_->type() != 'L')
             fail("the FOR expression \"" + info_.forExpression + "\" is not a condition");
     }
+    key_.emplace(std::move(key));
+}
+
+void BTree::refresh()
+{
+    header_ = file_.readBlock(headerPage_);
+}
+
+std::uint8_t BTree::changeCounter() const
+{
+    return file_.readByteNow(std::uint64_t(headerPage_) * kPageBytes + kChangeCounterOffset);
 }
 
 Block BTree::newHeader(const TagSpec& spec, const KeyExpression& key, std::uint32_t blockBytes)
@@ -419,20 +442,26 @@ bool BTree::find(BTreePath& path, std::string_view key, std::uint32_t recordNumb
 void BTree::insert(std::string_view key, std::uint32_t recordNumber)
 {
     BTreePath path;
+    beginChange();
     if (info_.unique) {
         lowerBound(path, key);
-        if (path.valid() && compare(path.frames.back().node.keys[std::size_t(path.frames.back().index)], key) == 0)
-            return;
+        if (path.valid() && compare(path.frames.back().node.keys[std::size_t(path.frames.back().index)], key) == 0) {
+            if (path.frames.back().node.pointers[std::size_t(path.frames.back().index)] <= recordNumber) {
+                saveHeader();
+                return;
+            }
+            removeEntry(path);
+        }
     }
     descend(path, key, true);
     auto& leaf = path.frames.back();
     leaf.node.keys.insert(leaf.node.keys.begin() + leaf.index, std::string(key));
     leaf.node.pointers.insert(leaf.node.pointers.begin() + leaf.index, recordNumber);
     if (leaf.node.keys.size() <= maxKeys())
-        file_.writeBlock(leaf.node.page, encode(leaf.node, file_.blockBytes()));
+        writeNode(leaf.node);
     else
         splitUpwards(path, path.frames.size() - 1);
-    saveHeader(true);
+    saveHeader();
 }
 
 // Splits the overfull node at `level` into two new blocks and hooks them into the parent
@@ -477,53 +506,113 @@ void BTree::splitUpwards(BTreePath& path, std::size_t level)
         parent.node.pointers.insert(parent.node.pointers.begin() + long(i) + 1, rightPage);
         parent.node.keys.insert(parent.node.keys.begin() + long(i), separator);
         if (parent.node.keys.size() <= maxKeys()) {
-            file_.writeBlock(parent.node.page, encode(parent.node, file_.blockBytes()));
+            writeNode(parent.node);
             return;
         }
         current = parent.node;
     }
 }
 
-void BTree::remove(std::string_view key, std::uint32_t recordNumber)
+bool BTree::remove(std::string_view key, std::uint32_t recordNumber, const FirstRecordWithKey& firstRecordWithKey)
 {
     BTreePath path;
     if (!find(path, key, recordNumber))
-        return;
+        return false;
+    beginChange();
+    removeEntry(path);
+    if (info_.unique && firstRecordWithKey) {
+        if (const std::uint32_t next = firstRecordWithKey(key))
+            insert(key, next);
+    }
+    saveHeader();
+    return true;
+}
+
+// Takes out the entry the path stands on. A node left empty leaves its parent (the root stays, an
+// empty leaf at worst); then the separators above are made exact again. The changed node is
+// written before its parent, so a reader meanwhile meets at worst a separator above its child.
+void BTree::removeEntry(BTreePath& path)
+{
     auto& leaf = path.frames.back();
     leaf.node.keys.erase(leaf.node.keys.begin() + leaf.index);
     leaf.node.pointers.erase(leaf.node.pointers.begin() + leaf.index);
-    if (!leaf.node.keys.empty() || path.frames.size() == 1)
-        file_.writeBlock(leaf.node.page, encode(leaf.node, file_.blockBytes()));
-    else
-        removeEmpty(path, path.frames.size() - 1);
-    const BTreeNode top = readNode(root());
-    saveHeader(!(top.leaf && top.keys.empty()));
-}
-
-// Drops the empty node at `level` from its parent, and an emptied parent from its own; an
-// emptied root becomes an empty leaf.
-void BTree::removeEmpty(BTreePath& path, std::size_t level)
-{
-    while (level > 0) {
+    std::size_t level = path.frames.size() - 1;
+    while (level > 0 && path.frames[level].node.pointers.empty()) {
         --level;
-        auto& parent = path.frames[level].node;
+        BTreeNode& parent = path.frames[level].node;
         const auto i = std::size_t(path.frames[level].index);
         parent.pointers.erase(parent.pointers.begin() + long(i));
         if (!parent.keys.empty())
             parent.keys.erase(parent.keys.begin() + long(std::min(i, parent.keys.size() - 1)));
-        if (parent.pointers.empty() && level == 0)
-            parent.leaf = true;
-        if (!parent.pointers.empty() || level == 0) {
-            file_.writeBlock(parent.page, encode(parent, file_.blockBytes()));
-            return;
+    }
+    BTreeNode& changed = path.frames[level].node;
+    if (level == 0 && changed.pointers.empty())
+        changed.leaf = true;
+    writeNode(changed);
+    fixSeparatorsAbove(path, level);
+}
+
+std::optional<std::string> BTree::highestKey(const BTreeNode& node) const
+{
+    if (node.leaf)
+        return node.keys.empty() ? std::nullopt : std::optional<std::string>(node.keys.back());
+    if (node.pointers.empty())
+        return std::nullopt;
+    BTreeNode child = readNode(node.pointers.back());
+    for (std::size_t depth = 0; !child.leaf; ++depth) {
+        if (depth >= kMaxDepth || child.pointers.empty())
+            fail("the right edge below page " + std::to_string(node.page) + " is broken");
+        child = readNode(child.pointers.back());
+    }
+    return child.keys.empty() ? std::nullopt : std::optional<std::string>(child.keys.back());
+}
+
+// The separator of the node at `level` in its parent, or of the nearest ancestor that is not a
+// last child (a last child has no separator of its own), becomes its highest key again.
+void BTree::fixSeparatorsAbove(BTreePath& path, std::size_t level)
+{
+    const std::optional<std::string> highest = highestKey(path.frames[level].node);
+    while (level > 0 && highest) {
+        --level;
+        BTreeNode& parent = path.frames[level].node;
+        const auto i = std::size_t(path.frames[level].index);
+        if (i >= parent.keys.size())
+            continue;
+        if (parent.keys[i] != *highest) {
+            parent.keys[i] = *highest;
+            writeNode(parent);
         }
+        return;
     }
 }
 
-void BTree::saveHeader(bool hasKeys)
+void BTree::repairSeparators(std::string_view key)
 {
-    ++header_[20]; // change counter: tells other readers the tag moved on
-    header_[kHasKeysOffset] = hasKeys ? 1 : 0;
+    BTreePath path;
+    descend(path, key, false);
+    beginChange();
+    fixSeparatorsAbove(path, path.frames.size() - 1);
+    saveHeader();
+}
+
+void BTree::writeNode(const BTreeNode& node)
+{
+    file_.writeBlock(node.page, encode(node, file_.blockBytes()));
+}
+
+void BTree::beginChange()
+{
+    if (header_[kChangeCounterOffset] % 2 == 1)
+        return;
+    ++header_[kChangeCounterOffset];
+    file_.writeBlock(headerPage_, header_);
+}
+
+void BTree::saveHeader()
+{
+    header_[kChangeCounterOffset] = std::uint8_t((header_[kChangeCounterOffset] | 1) + 1);
+    const BTreeNode top = readNode(root());
+    header_[kHasKeysOffset] = top.leaf && top.keys.empty() ? 0 : 1;
     file_.writeBlock(headerPage_, header_);
     file_.writeHeader();
 }
@@ -542,6 +631,8 @@ std::optional<BTree::Bounds> BTree::walkNode(std::uint32_t page, std::size_t dep
             state.leafDepth = depth;
         if (state.leafDepth != depth)
             fail("leaves at different depths" + where);
+        if (node.keys.empty() && depth > 1)
+            fail("empty node" + where);
         for (std::size_t i = 0; i < node.keys.size(); ++i) {
             if (state.previous) {
                 const int order = compare(*state.previous, node.keys[i]);
@@ -561,9 +652,11 @@ std::optional<BTree::Bounds> BTree::walkNode(std::uint32_t page, std::size_t dep
     for (std::size_t c = 0; c < node.pointers.size(); ++c) {
         const auto child = walkNode(node.pointers[c], depth + 1, state, visit);
         if (!child)
-            continue;
-        if (c < node.keys.size() && compare(child->highest, node.keys[c]) > 0)
-            fail("separator " + describeKey(node.keys[c]) + " is below a key of its child" + where);
+            fail("empty node at page " + std::to_string(node.pointers[c]));
+        // Every parent key is exactly the highest key of its child, as every foreign file has it.
+        if (c < node.keys.size() && compare(child->highest, node.keys[c]) != 0)
+            fail("separator " + describeKey(node.keys[c]) + " is not the highest key of its child ("
+                 + describeKey(child->highest) + ")" + where);
         if (c > 0 && compare(node.keys[c - 1], child->lowest) > 0)
             fail("separator " + describeKey(node.keys[c - 1]) + " is above a key of the next child" + where);
         if (!bounds)

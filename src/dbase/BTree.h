@@ -31,8 +31,14 @@ class BTree {
 public:
     // Reads the tag's entry in the tag table and its header block.
     BTree(MdxFile& file, std::uint32_t tagNumber, const std::vector<Field>& fields);
-    // Reads them again (another process may have changed the file).
+    // Reads them again (another process may have changed the file); the expressions are parsed
+    // again only when their text changed.
     void reload(const std::vector<Field>& fields);
+    // Reads the header block again for a lookup: the root may have moved.
+    void refresh();
+    // The change counter, read from the file now. Our writers make it odd while they change the
+    // tag and even when they are done, so a reader that sees it move knows to look again.
+    std::uint8_t changeCounter() const;
     // The header block of a new, empty tag; the root page is set by the caller.
     static Block newHeader(const TagSpec& spec, const KeyExpression& key, std::uint32_t blockBytes);
 
@@ -53,8 +59,16 @@ public:
     void previous(BTreePath& path) const;
     bool find(BTreePath& path, std::string_view key, std::uint32_t recordNumber) const;
 
+    // The first record (by number) giving a key, for a unique tag whose holder of the key goes.
+    using FirstRecordWithKey = std::function<std::uint32_t(std::string_view key)>;
+
+    // A unique tag keeps only the first record of each key: an entry of a later record gives way.
     void insert(std::string_view key, std::uint32_t recordNumber);
-    void remove(std::string_view key, std::uint32_t recordNumber);
+    // False when the tag has no such entry. A unique tag then lists the next record with the key.
+    bool remove(std::string_view key, std::uint32_t recordNumber, const FirstRecordWithKey& firstRecordWithKey);
+    // Makes the separators on the way to `key` equal to the highest key of their child again
+    // (a writer may have died between a leaf and its parent).
+    void repairSeparators(std::string_view key);
 
     // Visits every entry in order, checking the tree's shape on the way (every page once,
     // leaves at one depth, keys in order, separators right); a broken tree throws.
@@ -81,8 +95,12 @@ private:
                                    const EntryVisitor& visit) const;
     void settle(BTreePath& path, bool forward) const;
     void splitUpwards(BTreePath& path, std::size_t level);
-    void removeEmpty(BTreePath& path, std::size_t level);
-    void saveHeader(bool hasKeys);
+    void removeEntry(BTreePath& path);
+    std::optional<std::string> highestKey(const BTreeNode& node) const;
+    void fixSeparatorsAbove(BTreePath& path, std::size_t level);
+    void writeNode(const BTreeNode& node);
+    void beginChange();
+    void saveHeader();
     [[noreturn]] void fail(const std::string& reason) const;
 
     MdxFile& file_;

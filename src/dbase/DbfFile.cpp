@@ -1,16 +1,13 @@
 #include "dbase/DbfFile.h"
 
 #include "dbase/DbaseError.h"
+#include "dbase/Environment.h"
 #include "dbase/HexText.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 namespace dbase {
@@ -70,7 +67,7 @@ bool sameName(std::string_view a, std::string_view b)
 
 std::string systemError(const std::string& action)
 {
-    return action + ": " + std::strerror(errno);
+    return action + ": " + systemReason();
 }
 
 void validateNewField(const std::string& file, const Field& f)
@@ -191,12 +188,13 @@ DbfFile::~DbfFile()
 void DbfFile::close()
 {
     if (fd_ >= 0)
-        ::close(std::exchange(fd_, -1));
+        Environment::current().closeFile(std::exchange(fd_, -1));
 }
 
 DbfFile DbfFile::open(const std::string& path, Access access)
 {
-    const int fd = ::open(path.c_str(), (access == Access::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    const int fd = Environment::current().openFile(
+        path, access == Access::ReadWrite ? Environment::Access::ReadWrite : Environment::Access::ReadOnly);
     if (fd < 0)
         throw DbaseError(path, systemError("cannot open the table"));
     DbfFile file(fd, path, access);
@@ -217,7 +215,7 @@ DbfFile DbfFile::create(const std::string& path, std::vector<Field> fields, bool
         }
     }
     const std::string header = newHeader(fields, productionIndex, codePage) + kEndOfFile;
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = Environment::current().createExclusive(path, 0666);
     if (fd < 0)
         throw DbaseError(path, systemError("cannot create the table"));
     DbfFile file(fd, path, Access::ReadWrite);
@@ -388,41 +386,18 @@ std::uint64_t DbfFile::recordOffset(std::uint32_t recordNumber) const
 
 std::uint64_t DbfFile::fileSize() const
 {
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0)
-        throw DbaseError(path(), systemError("cannot read the file size"));
-    return static_cast<std::uint64_t>(st.st_size);
+    return dbase::fileSize(fd_, path());
 }
 
 void DbfFile::readExact(void* buffer, std::size_t length, std::uint64_t offset, const char* what) const
 {
-    std::size_t done = 0;
-    while (done < length) {
-        const ssize_t n =
-            ::pread(fd_, static_cast<char*>(buffer) + done, length - done, static_cast<off_t>(offset + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            throw DbaseError(path(), systemError(std::string("cannot read ") + what));
-        if (n == 0)
-            throw DbaseError(path(), std::string("the file ends inside ") + what);
-        done += static_cast<std::size_t>(n);
-    }
+    readFully(fd_, buffer, length, offset, path(), what);
 }
 
 void DbfFile::writeExact(const void* buffer, std::size_t length, std::uint64_t offset, const char* what)
 {
     requireWritable();
-    std::size_t done = 0;
-    while (done < length) {
-        const ssize_t n =
-            ::pwrite(fd_, static_cast<const char*>(buffer) + done, length - done, static_cast<off_t>(offset + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            throw DbaseError(path(), systemError(std::string("cannot write ") + what));
-        done += static_cast<std::size_t>(n);
-    }
+    writeFully(fd_, buffer, length, offset, path(), what);
 }
 
 void DbfFile::requireWholeRecords(std::string_view records) const

@@ -1,15 +1,12 @@
 #include "dbase/EntrySorter.h"
 
 #include "dbase/DbaseError.h"
+#include "dbase/Environment.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <numeric>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace dbase {
 namespace {
@@ -17,11 +14,6 @@ namespace {
 constexpr std::size_t kRecordBytes = sizeof(std::uint32_t);
 constexpr std::size_t kMinRunEntries = 16;
 constexpr std::size_t kIoChunkBytes = 1 << 20; // large sequential reads and writes of the sort file
-
-std::string systemError()
-{
-    return std::strerror(errno);
-}
 
 } // namespace
 
@@ -53,14 +45,7 @@ private:
     {
         const std::size_t entries = std::min(left_, chunkEntries_);
         chunk_.resize(entries * sorter_.entryBytes_);
-        for (std::size_t done = 0; done < chunk_.size();) {
-            const ssize_t n = ::pread(sorter_.fd_, chunk_.data() + done, chunk_.size() - done, off_t(offset_ + done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                sorter_.fail("cannot read back the sort file: " + (n < 0 ? systemError() : "it ends early"));
-            done += std::size_t(n);
-        }
+        readFully(sorter_.fd_, chunk_.data(), chunk_.size(), offset_, sorter_.spillPath_, "the sort file");
         offset_ += chunk_.size();
         left_ -= entries;
         at_ = 0;
@@ -90,8 +75,7 @@ EntrySorter::~EntrySorter()
 {
     if (fd_ < 0)
         return;
-    ::close(fd_);
-    std::remove(spillPath_.c_str());
+    Environment::current().closeFile(fd_);
 }
 
 void EntrySorter::fail(const std::string& reason) const
@@ -144,9 +128,13 @@ void EntrySorter::sortBuffer()
 void EntrySorter::spillBuffer()
 {
     if (fd_ < 0) {
-        fd_ = ::open(spillPath_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        // A name of its own, made exclusively (a link planted in a shared folder is never followed),
+        // and gone from the folder at once: the open descriptor is all the sort needs.
+        std::string path = spillPath_ + "-XXXXXX";
+        fd_ = Environment::current().createTemporary(path, 0600);
         if (fd_ < 0)
-            fail("cannot create a sort file for the rebuild: " + systemError());
+            fail("cannot create a sort file for the rebuild: " + systemReason());
+        Environment::current().remove(path);
     }
     sortBuffer();
     const Run run{spillSize_, sorted_.size()};
@@ -167,15 +155,8 @@ void EntrySorter::spillBuffer()
 
 void EntrySorter::writeSpill(const char* data, std::size_t size)
 {
-    for (std::size_t done = 0; done < size;) {
-        const ssize_t n = ::pwrite(fd_, data + done, size - done, off_t(spillSize_));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            fail("cannot write the sort file: " + systemError());
-        done += std::size_t(n);
-        spillSize_ += std::uint64_t(n);
-    }
+    writeFully(fd_, data, size, spillSize_, spillPath_, "the sort file");
+    spillSize_ += size;
 }
 
 void EntrySorter::visit(bool firstOfEachKey, const Visitor& visitor)

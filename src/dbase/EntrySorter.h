@@ -19,8 +19,9 @@ public:
     // Bytes one entry takes in memory, to share a budget between sorters.
     static std::size_t memoryPerEntry(std::size_t keyLength);
 
-    // `spillPath` is created only when the entries outgrow `budgetBytes`, and removed with
-    // the sorter. Every key added must be `keyLength` bytes long.
+    // When the entries outgrow `budgetBytes` they go to a sort file named from `spillPath`
+    // plus a unique ending, created exclusively and removed from its folder at once. Every key added must be
+    // `keyLength` bytes long.
     EntrySorter(std::string spillPath, std::size_t keyLength, std::size_t budgetBytes, KeyOrder order);
     ~EntrySorter();
     EntrySorter(const EntrySorter&) = delete;

@@ -1,10 +1,10 @@
 #include "dbase/Locking.h"
 
 #include "dbase/DbaseError.h"
+#include "dbase/Environment.h"
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <thread>
 #include <utility>
 
@@ -12,15 +12,9 @@ namespace dbase {
 
 namespace {
 
-bool setLock(int fd, LockRange range, short type, int& error)
+bool setLock(int fd, LockRange range, Environment::LockType type, int& error)
 {
-    struct flock lock {};
-    lock.l_type = type;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = static_cast<off_t>(range.start);
-    lock.l_len = static_cast<off_t>(range.length);
-    lock.l_pid = 0; // required for open-file-description locks
-    const bool ok = ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+    const bool ok = Environment::current().lockRange(fd, range.start, range.length, type) == 0;
     error = ok ? 0 : errno;
     return ok;
 }
@@ -50,7 +44,8 @@ ByteRangeLock retry(std::chrono::milliseconds timeout, const std::string& file, 
 ByteRangeLock ByteRangeLock::tryAcquire(int fd, LockRange range, Kind kind, const std::string& file)
 {
     int error = 0;
-    if (setLock(fd, range, kind == Kind::Exclusive ? F_WRLCK : F_RDLCK, error))
+    if (setLock(fd, range, kind == Kind::Exclusive ? Environment::LockType::Exclusive : Environment::LockType::Shared,
+                error))
         return ByteRangeLock(fd, range);
     if (error == EAGAIN || error == EACCES)
         return ByteRangeLock();
@@ -96,7 +91,7 @@ void ByteRangeLock::release()
     if (fd_ < 0)
         return;
     int ignored = 0;
-    setLock(fd_, range_, F_UNLCK, ignored);
+    setLock(fd_, range_, Environment::LockType::Unlock, ignored);
     fd_ = -1;
 }
 

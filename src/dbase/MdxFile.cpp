@@ -1,25 +1,17 @@
 #include "dbase/MdxFile.h"
 
 #include "dbase/DbaseError.h"
+#include "dbase/Environment.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace dbase {
 namespace {
 
 constexpr std::size_t kCachedBlocks = 256; // bounds the memory of long scans
 constexpr std::uint32_t kMaxBlockPages = 64;
-
-std::string systemError()
-{
-    return std::strerror(errno);
-}
 
 } // namespace
 
@@ -51,7 +43,7 @@ MdxFile::MdxFile(std::string path, MdxIndex::Access access) : path_(std::move(pa
 
 void MdxFile::reopen()
 {
-    ::close(fd_);
+    Environment::current().closeFile(fd_);
     fd_ = -1;
     cache_.clear();
     openAndRead();
@@ -59,23 +51,24 @@ void MdxFile::reopen()
 
 void MdxFile::openAndRead()
 {
-    fd_ = ::open(path_.c_str(), (access_ == MdxIndex::Access::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    fd_ = Environment::current().openFile(
+        path_, access_ == MdxIndex::Access::ReadWrite ? Environment::Access::ReadWrite : Environment::Access::ReadOnly);
     if (fd_ < 0)
-        fail("cannot open the index: " + systemError());
+        fail("cannot open the index: " + systemReason());
     try {
         readHeader();
     } catch (...) {
-        ::close(fd_);
+        Environment::current().closeFile(fd_);
         fd_ = -1;
         throw;
     }
 }
 
-std::unique_ptr<MdxFile> MdxFile::createNew(std::string path, Block header)
+std::unique_ptr<MdxFile> MdxFile::createNew(std::string path, Block header, unsigned mode)
 {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = Environment::current().createTemporary(path, mode);
     if (fd < 0)
-        throw DbaseError(path, "cannot create the index: " + systemError());
+        throw DbaseError(path, "cannot create the index: " + systemReason());
     std::unique_ptr<MdxFile> file(new MdxFile(std::move(path), fd));
     file->header_ = std::move(header);
     file->blockBytes_ = readU16(&file->header_[22]);
@@ -90,7 +83,7 @@ std::unique_ptr<MdxFile> MdxFile::createNew(std::string path, Block header)
 MdxFile::~MdxFile()
 {
     if (fd_ >= 0)
-        ::close(fd_);
+        Environment::current().closeFile(fd_);
 }
 
 void MdxFile::fail(const std::string& reason) const
@@ -100,10 +93,7 @@ void MdxFile::fail(const std::string& reason) const
 
 void MdxFile::refreshSize()
 {
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0)
-        fail("cannot read the index size: " + systemError());
-    fileSize_ = std::uint64_t(st.st_size);
+    fileSize_ = fileSize(fd_, path_);
 }
 
 void MdxFile::readHeader()
@@ -112,8 +102,7 @@ void MdxFile::readHeader()
     if (fileSize_ < kHeaderBytes)
         fail("not an index: the file is shorter than its header");
     header_.assign(kHeaderBytes, 0);
-    if (::pread(fd_, header_.data(), kHeaderBytes, 0) != ssize_t(kHeaderBytes))
-        fail("cannot read the index header: " + systemError());
+    readFully(fd_, header_.data(), kHeaderBytes, 0, path_, "the index header");
     const std::uint32_t pages = readU16(&header_[20]);
     blockBytes_ = readU16(&header_[22]);
     if (header_[0] != 2)
@@ -148,24 +137,23 @@ Block MdxFile::readBlock(std::uint32_t page)
         fail("block at page " + std::to_string(page) + " lies outside the index (" + std::to_string(fileSize_)
              + " bytes)");
     Block block(blockBytes_);
-    if (::pread(fd_, block.data(), blockBytes_, off_t(offset)) != ssize_t(blockBytes_))
-        fail("cannot read page " + std::to_string(page) + ": " + systemError());
+    readFully(fd_, block.data(), blockBytes_, offset, path_, "page " + std::to_string(page));
     if (cache_.size() >= kCachedBlocks)
         cache_.clear();
     cache_.emplace(page, block);
     return block;
 }
 
+std::uint8_t MdxFile::readByteNow(std::uint64_t offset) const
+{
+    std::uint8_t byte = 0;
+    readFully(fd_, &byte, 1, offset, path_, "the index");
+    return byte;
+}
+
 void MdxFile::writeAt(std::uint64_t offset, const std::uint8_t* data, std::size_t size)
 {
-    for (std::size_t done = 0; done < size;) {
-        const ssize_t n = ::pwrite(fd_, data + done, size - done, off_t(offset + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            fail("cannot write the index: " + systemError());
-        done += std::size_t(n);
-    }
+    writeFully(fd_, data, size, offset, path_, "the index");
     fileSize_ = std::max<std::uint64_t>(fileSize_, offset + size);
 }
 
@@ -228,8 +216,8 @@ void MdxFile::writeHeader()
 
 void MdxFile::sync()
 {
-    if (::fsync(fd_) != 0)
-        fail("cannot flush the index to disk: " + systemError());
+    if (Environment::current().sync(fd_) != 0)
+        fail("cannot flush the index to disk: " + systemReason());
 }
 
 void MdxFile::dropCache()

@@ -29,8 +29,9 @@ class MdxFile {
 public:
     // Opens an existing index and checks its header.
     MdxFile(std::string path, MdxIndex::Access access);
-    // Starts a new file at `path` (replacing any) holding `header` (kHeaderBytes).
-    static std::unique_ptr<MdxFile> createNew(std::string path, Block header);
+    // Starts a new file holding `header` (kHeaderBytes) under a name of its own made from
+    // `pattern` (ending in XXXXXX), created exclusively with the permission bits `mode`.
+    static std::unique_ptr<MdxFile> createNew(std::string pattern, Block header, unsigned mode);
     ~MdxFile();
     // Opens the file at the path again (after it was replaced), dropping the cache.
     void reopen();
@@ -49,6 +50,10 @@ public:
     // A node or tag-header block; fails when it does not lie inside the file.
     Block readBlock(std::uint32_t page);
     void writeBlock(std::uint32_t page, const Block& block);
+    // One byte as the file holds it now, past the cache.
+    std::uint8_t readByteNow(std::uint64_t offset) const;
+    // Forgets the cached blocks, keeping the header as read.
+    void dropBlocks() { cache_.clear(); }
     // Writes a new block after everything else in the file and answers its page.
     std::uint32_t appendBlock(const Block& block);
     // Claims `count` new blocks after everything else in the file and answers the first page;

@@ -3,6 +3,7 @@
 #include "dbase/BTree.h"
 #include "dbase/DbaseError.h"
 #include "dbase/EntrySorter.h"
+#include "dbase/Environment.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -76,12 +77,24 @@ Block newFileHeader(const std::string& path, const std::vector<TagSpec>& specs, 
     return h;
 }
 
-// Replaces `path` with the file built at `temporary`.
-void replaceFile(const std::string& temporary, const std::string& path)
+// Builds a new index file beside `path` under a name of its own and puts it in place of `path`; a
+// failed build leaves nothing behind.
+void buildInPlaceOf(const std::string& path, Block header, unsigned mode, const std::function<void(MdxFile&)>& build)
 {
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        throw DbaseError(path, "cannot replace the index with its rebuilt copy");
+    Environment& env = Environment::current();
+    auto out = MdxFile::createNew(path + ".tmp-XXXXXX", std::move(header), mode);
+    const std::string temporary = out->path();
+    try {
+        build(*out);
+        out->writeHeader();
+        out->sync();
+        out.reset();
+        if (env.rename(temporary, path) != 0)
+            throw DbaseError(path, "cannot replace the index with its rebuilt copy: " + systemReason());
+    } catch (...) {
+        out.reset();
+        env.remove(temporary);
+        throw;
     }
 }
 
@@ -172,6 +185,11 @@ bool MdxCursor::seek(std::string_view key, SeekMode mode)
     return valid();
 }
 
+bool MdxCursor::matches(std::string_view key) const
+{
+    return valid() && state_->tree->compare(this->key(), key) == 0;
+}
+
 bool MdxCursor::find(std::string_view key, std::uint32_t recordNumber)
 {
     if (!state_->tree->find(state_->path, key, recordNumber))
@@ -217,7 +235,8 @@ MdxIndex MdxIndex::open(const std::string& path, std::vector<Field> fields, Acce
     return MdxIndex(std::move(state));
 }
 
-MdxIndex MdxIndex::create(const std::string& path, std::vector<Field> fields, const std::vector<TagSpec>& tags)
+MdxIndex MdxIndex::create(const std::string& path, std::vector<Field> fields, const std::vector<TagSpec>& tags,
+                          unsigned mode)
 {
     if (tags.empty() || tags.size() > kMaxTags)
         throw DbaseError(path, "an index holds 1 to 47 tags");
@@ -243,21 +262,16 @@ MdxIndex MdxIndex::create(const std::string& path, std::vector<Field> fields, co
         types.push_back(key.type());
         keys.push_back(std::move(key));
     }
-    const std::string temporary = path + ".tmp";
-    {
-        auto file = MdxFile::createNew(temporary, newFileHeader(path, tags, types));
+    buildInPlaceOf(path, newFileHeader(path, tags, types), mode, [&](MdxFile& file) {
         const Block emptyLeaf(kNewBlockBytes, 0);
         for (std::size_t i = 0; i < tags.size(); ++i) {
             Block header = BTree::newHeader(tags[i], keys[i], kNewBlockBytes);
-            const std::uint32_t headerPage = file->appendBlock(header);
-            writeU32(&header[0], file->appendBlock(emptyLeaf));
-            file->writeBlock(headerPage, header);
-            file->setTagHeaderPage(std::uint32_t(i), headerPage);
+            const std::uint32_t headerPage = file.appendBlock(header);
+            writeU32(&header[0], file.appendBlock(emptyLeaf));
+            file.writeBlock(headerPage, header);
+            file.setTagHeaderPage(std::uint32_t(i), headerPage);
         }
-        file->writeHeader();
-        file->sync();
-    }
-    replaceFile(temporary, path);
+    });
     return open(path, std::move(fields));
 }
 
@@ -311,6 +325,49 @@ std::uint32_t MdxIndex::seek(std::size_t tagIndex, std::string_view key, SeekMod
     return c.seek(key, mode) ? c.recordNumber() : 0;
 }
 
+bool MdxIndex::sameKeys(std::string_view a, std::string_view b) const
+{
+    return std::all_of(state_->tags.begin(), state_->tags.end(),
+                       [&](const auto& tag) { return tag->keyOf(a) == tag->keyOf(b); });
+}
+
+bool MdxIndex::keyMatches(std::size_t tagIndex, std::string_view record, std::string_view key) const
+{
+    const BTree& tag = state_->tag(tagIndex);
+    const auto own = tag.keyOf(record);
+    return own && tag.compare(*own, key) == 0;
+}
+
+void MdxIndex::refreshTag(std::size_t tagIndex)
+{
+    state_->file->dropBlocks();
+    state_->tags.at(tagIndex)->refresh();
+}
+
+std::uint8_t MdxIndex::changeCounter(std::size_t tagIndex) const
+{
+    return state_->tag(tagIndex).changeCounter();
+}
+
+namespace {
+
+// The first record whose key in `tag` is `key`, 0 when none: a walk over the whole table, needed
+// only when a unique tag loses the holder of a key.
+BTree::FirstRecordWithKey firstRecordFinder(const BTree& tag, const RecordSource& records)
+{
+    return [&tag, &records](std::string_view key) {
+        std::uint32_t first = 0;
+        std::string own;
+        records([&](std::uint32_t number, std::string_view record) {
+            if (first == 0 && tag.keyInto(record, own) && tag.compare(own, key) == 0)
+                first = number;
+        });
+        return first;
+    };
+}
+
+} // namespace
+
 void MdxIndex::insertRecord(std::uint32_t recordNumber, std::string_view record)
 {
     state_->requireWritable();
@@ -319,26 +376,50 @@ void MdxIndex::insertRecord(std::uint32_t recordNumber, std::string_view record)
             tag->insert(*key, recordNumber);
 }
 
-void MdxIndex::removeRecord(std::uint32_t recordNumber, std::string_view record)
+void MdxIndex::removeRecord(std::uint32_t recordNumber, std::string_view record, const RecordSource& records)
 {
     state_->requireWritable();
     for (auto& tag : state_->tags)
         if (auto key = tag->keyOf(record))
-            tag->remove(*key, recordNumber);
+            tag->remove(*key, recordNumber, firstRecordFinder(*tag, records));
 }
 
-void MdxIndex::updateRecord(std::uint32_t recordNumber, std::string_view oldRecord, std::string_view newRecord)
+void MdxIndex::addKeys(std::uint32_t recordNumber, std::string_view before, std::string_view after)
 {
     state_->requireWritable();
     for (auto& tag : state_->tags) {
-        const auto before = tag->keyOf(oldRecord);
-        const auto after = tag->keyOf(newRecord);
-        if (before == after)
-            continue;
-        if (before)
-            tag->remove(*before, recordNumber);
-        if (after)
-            tag->insert(*after, recordNumber);
+        const auto added = tag->keyOf(after);
+        if (added && added != tag->keyOf(before))
+            tag->insert(*added, recordNumber);
+    }
+}
+
+void MdxIndex::dropKeys(std::uint32_t recordNumber, std::string_view before, std::string_view after,
+                        const RecordSource& records)
+{
+    state_->requireWritable();
+    for (auto& tag : state_->tags) {
+        const auto dropped = tag->keyOf(before);
+        if (dropped && dropped != tag->keyOf(after))
+            tag->remove(*dropped, recordNumber, firstRecordFinder(*tag, records));
+    }
+}
+
+void MdxIndex::settleRecord(std::uint32_t recordNumber, std::string_view before, std::string_view after,
+                            std::string_view current, const RecordSource& records)
+{
+    state_->requireWritable();
+    for (auto& tag : state_->tags) {
+        const auto own = current.empty() ? std::nullopt : tag->keyOf(current);
+        for (const auto& key : {tag->keyOf(before), tag->keyOf(after)}) {
+            if (!key || key == own)
+                continue;
+            tag->remove(*key, recordNumber, firstRecordFinder(*tag, records));
+            tag->repairSeparators(*key);
+        }
+        BTreePath path;
+        if (own && !tag->find(path, *own, recordNumber))
+            tag->insert(*own, recordNumber);
     }
 }
 
@@ -358,7 +439,7 @@ std::vector<std::unique_ptr<EntrySorter>> sortEntries(const std::vector<std::uni
         const BTree& tag = *tags[t];
         const std::size_t share = memoryBudget / entryBytes * EntrySorter::memoryPerEntry(tag.info().keyLength);
         sorters.push_back(std::make_unique<EntrySorter>(
-            indexPath + ".sort" + std::to_string(t + 1), tag.info().keyLength, share,
+            indexPath + ".sort", tag.info().keyLength, share,
             [&tag](std::string_view a, std::string_view b) { return tag.compare(a, b); }));
     }
     std::string key;
@@ -378,10 +459,11 @@ void MdxIndex::reindex(const RecordSource& records, std::size_t memoryBudget)
     MdxFile& file = *state_->file;
     Block header = file.header();
     std::memset(&header[36], 0, 8); // the rebuilt file has no free blocks
-    const std::string temporary = file.path() + ".tmp";
-    {
-        auto sorters = sortEntries(state_->tags, file.path(), records, memoryBudget);
-        auto out = MdxFile::createNew(temporary, header);
+    FileStatus status;
+    if (Environment::current().status(file.fd(), status) != 0)
+        file.fail("cannot read the index's permissions: " + systemReason());
+    auto sorters = sortEntries(state_->tags, file.path(), records, memoryBudget);
+    buildInPlaceOf(file.path(), header, status.mode, [&](MdxFile& out) {
         for (std::uint32_t t = 0; t < state_->tags.size(); ++t) {
             const BTree& tag = *state_->tags[t];
             EntrySorter& sorter = *sorters[t];
@@ -391,13 +473,10 @@ void MdxIndex::reindex(const RecordSource& records, std::size_t memoryBudget)
                 count = 0;
                 sorter.visit(true, [&count](std::string_view, std::uint32_t) { ++count; });
             }
-            tag.writeInto(*out, t, count, [&](const BTree::EntryVisitor& visit) { sorter.visit(unique, visit); });
+            tag.writeInto(out, t, count, [&](const BTree::EntryVisitor& visit) { sorter.visit(unique, visit); });
             sorters[t].reset();
         }
-        out->writeHeader();
-        out->sync();
-    }
-    replaceFile(temporary, file.path());
+    });
     file.reopen();
     state_->reloadTags();
 }
@@ -428,23 +507,39 @@ std::vector<std::string> checkTag(const BTree& tag, const RecordSource& records)
     } catch (const DbaseError& e) {
         return {prefix + e.what()};
     }
-    std::vector<std::string> keysInTag; // unique tags hold one record per key value, not every one
+    // A unique tag holds each key value once, for the first record giving it.
+    std::vector<std::pair<std::string, std::uint32_t>> holders;
     if (tag.info().unique)
         for (const Entry& e : entries)
-            keysInTag.push_back(e.key);
+            holders.emplace_back(e.key, e.recordNumber);
     std::sort(entries.begin(), entries.end(),
               [](const Entry& a, const Entry& b) { return a.recordNumber < b.recordNumber; });
-    const auto before = [&](const std::string& a, const std::string& b) { return tag.compare(a, b) < 0; };
+    const auto described = [&](std::uint32_t recordNumber, const std::string& key) {
+        return "record " + std::to_string(recordNumber) + (key.empty() ? "" : " (key " + tag.describeKey(key) + ")");
+    };
     records([&](std::uint32_t recordNumber, std::string_view record) {
         const auto key = tag.keyOf(record);
         auto it = std::lower_bound(entries.begin(), entries.end(), recordNumber,
                                    [](const Entry& e, std::uint32_t n) { return e.recordNumber < n; });
         bool found = false;
-        for (; it != entries.end() && it->recordNumber == recordNumber; ++it)
-            if (key && !found && tag.compare(it->key, *key) == 0)
-                found = it->matched = true;
-        if (key && !found && !std::binary_search(keysInTag.begin(), keysInTag.end(), *key, before))
-            report("record " + std::to_string(recordNumber) + " is missing (key " + tag.describeKey(*key) + ")");
+        for (; it != entries.end() && it->recordNumber == recordNumber; ++it) {
+            if (!key || tag.compare(it->key, *key) != 0)
+                continue;
+            if (found)
+                report(described(recordNumber, it->key) + " is listed twice");
+            found = it->matched = true;
+        }
+        if (!key || found)
+            return;
+        const auto holder = std::lower_bound(holders.begin(), holders.end(), *key,
+                                             [&](const std::pair<std::string, std::uint32_t>& h, const std::string& k) {
+                                                 return tag.compare(h.first, k) < 0;
+                                             });
+        if (holder == holders.end() || tag.compare(holder->first, *key) != 0)
+            report(described(recordNumber, *key) + " is missing");
+        else if (holder->second > recordNumber)
+            report(described(recordNumber, *key) + " comes before record " + std::to_string(holder->second)
+                   + ", which holds the key");
     });
     for (const Entry& e : entries)
         if (!e.matched)

@@ -59,6 +59,8 @@ public:
     bool next();     // false (and not valid) past the end
     bool previous(); // false (and not valid) before the start
     bool seek(std::string_view key, SeekMode mode);
+    // Whether the entry stood on has this key (a shorter text key as a prefix).
+    bool matches(std::string_view key) const;
     // Positions on the entry with this key and record number, if the tag has it.
     bool find(std::string_view key, std::uint32_t recordNumber);
 
@@ -85,8 +87,10 @@ public:
     // expressions are checked against them now, so a tag the engine cannot evaluate is
     // reported at open with the file name and the expression.
     static MdxIndex open(const std::string& path, std::vector<Field> fields, Access access = Access::ReadWrite);
-    // Creates (or replaces) the index with the given tags, all empty; fill it with reindex().
-    static MdxIndex create(const std::string& path, std::vector<Field> fields, const std::vector<TagSpec>& tags);
+    // Creates (or replaces) the index with the given tags, all empty, with the permission bits
+    // `mode`; fill it with reindex().
+    static MdxIndex create(const std::string& path, std::vector<Field> fields, const std::vector<TagSpec>& tags,
+                           unsigned mode = 0644);
 
     MdxIndex(MdxIndex&&) noexcept;
     MdxIndex& operator=(MdxIndex&&) noexcept;
@@ -112,11 +116,29 @@ public:
     // Record number of the first entry found, 0 when none.
     std::uint32_t seek(std::size_t tagIndex, std::string_view key, SeekMode mode) const;
 
-    // Keep every tag in step with one record. updateRecord() also serves delete and recall
-    // (the deletion flag is part of the record).
+    // Whether the two records give the same key in every tag.
+    bool sameKeys(std::string_view a, std::string_view b) const;
+    // Whether the entry's key is the key the record gives in that tag (FOR expression included).
+    bool keyMatches(std::size_t tagIndex, std::string_view record, std::string_view key) const;
+    // Forgets the cached nodes and reads the tag's header again, for a lookup without locks.
+    void refreshTag(std::size_t tagIndex);
+    // The tag's change counter as the file holds it now (see BTree::changeCounter).
+    std::uint8_t changeCounter(std::size_t tagIndex) const;
+
+    // Keep every tag in step with one record. A unique tag whose holder of a key goes lists the
+    // next record with that key instead, found through `records`.
     void insertRecord(std::uint32_t recordNumber, std::string_view record);
-    void removeRecord(std::uint32_t recordNumber, std::string_view record);
-    void updateRecord(std::uint32_t recordNumber, std::string_view oldRecord, std::string_view newRecord);
+    void removeRecord(std::uint32_t recordNumber, std::string_view record, const RecordSource& records);
+    // A change of a record in two halves around the write of the record itself: first the keys the
+    // changed record gives, then the old keys out. In between the tags hold both, never neither.
+    void addKeys(std::uint32_t recordNumber, std::string_view before, std::string_view after);
+    void dropKeys(std::uint32_t recordNumber, std::string_view before, std::string_view after,
+                  const RecordSource& records);
+    // After a change that stopped half-way: the keys of `before` and `after` that `current` (the
+    // record as it is now; empty when it is not in the file) does not give go, its own keys are
+    // there once, and the separators on their way are exact.
+    void settleRecord(std::uint32_t recordNumber, std::string_view before, std::string_view after,
+                      std::string_view current, const RecordSource& records);
 
     // Rebuilds every tag from one pass over the records, written to a new file that replaces
     // this one. The keys held in memory stay within `memoryBudget` bytes; beyond it they are

@@ -1,11 +1,12 @@
 #include "dbase/Table.h"
 
 #include "dbase/DbaseError.h"
+#include "dbase/Environment.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <sys/stat.h>
+#include <thread>
 
 namespace dbase {
 
@@ -16,8 +17,12 @@ using Kind = ByteRangeLock::Kind;
 // Records read per call when walking the whole table.
 constexpr std::size_t kChunkBytes = 256 * 1024;
 
-// <name>.MDX beside <name>.DBF, in the case of the table's extension.
-std::string indexPathFor(const std::string& tablePath)
+// Lookups without locks look again this many times when they meet a tag being changed.
+constexpr int kLookupAttempts = 4;
+constexpr auto kLookupPause = std::chrono::microseconds(200);
+
+// <name><extension> beside <name>.DBF, in the case of the table's extension.
+std::string besideTable(const std::string& tablePath, const std::string& upperExtension)
 {
     const auto dot = tablePath.find_last_of('.');
     const auto slash = tablePath.find_last_of('/');
@@ -25,13 +30,30 @@ std::string indexPathFor(const std::string& tablePath)
     const std::string base = hasExtension ? tablePath.substr(0, dot) : tablePath;
     const bool lower =
         hasExtension && dot + 1 < tablePath.size() && std::islower(static_cast<unsigned char>(tablePath[dot + 1]));
-    return base + (lower ? ".mdx" : ".MDX");
+    std::string extension = upperExtension;
+    if (lower)
+        std::transform(extension.begin(), extension.end(), extension.begin(),
+                       [](unsigned char c) { return char(std::tolower(c)); });
+    return base + extension;
+}
+
+std::string indexPathFor(const std::string& tablePath)
+{
+    return besideTable(tablePath, ".MDX");
 }
 
 bool exists(const std::string& path)
 {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
+    FileStatus status;
+    return Environment::current().status(path, status) == 0;
+}
+
+unsigned permissionsOf(int fd, const std::string& path)
+{
+    FileStatus status;
+    if (Environment::current().status(fd, status) != 0)
+        throw DbaseError(path, "cannot read the table's permissions: " + systemReason());
+    return status.mode & 0777;
 }
 
 // The production index of an existing table, found in either case of its extension.
@@ -54,10 +76,9 @@ std::unique_ptr<MdxIndex> openIndex(const std::string& path, const std::vector<F
 
 bool sameFile(int fd, const std::string& path)
 {
-    struct stat open {
-    }, named{};
-    return ::fstat(fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev
-        && open.st_ino == named.st_ino;
+    FileStatus open, named;
+    Environment& env = Environment::current();
+    return env.status(fd, open) == 0 && env.status(path, named) == 0 && open.sameFileAs(named);
 }
 
 std::string trim(std::string_view s)
@@ -93,6 +114,9 @@ Table::Table(DbfFile dbf, std::unique_ptr<MdxIndex> mdx, Options options)
         : dbf_(std::move(dbf)), mdx_(std::move(mdx)), layout_(std::make_shared<RecordLayout>(dbf_.layout())),
           options_(options)
 {
+    if (mdx_ && dbf_.writable())
+        journal_ =
+            std::make_unique<ChangeJournal>(besideTable(path(), ".JNL"), permissionsOf(dbf_.fileDescriptor(), path()));
 }
 
 Table::Table(Table&&) noexcept = default;
@@ -110,7 +134,10 @@ Table Table::open(const std::string& path, Access access, Options options)
     std::unique_ptr<MdxIndex> mdx;
     if (dbf.hasProductionIndex())
         mdx = openIndex(existingIndexPath(path), dbf.layout().fields, access);
-    return Table(std::move(dbf), std::move(mdx), options);
+    Table table(std::move(dbf), std::move(mdx), options);
+    if (table.journal_)
+        table.settleOnOpen();
+    return table;
 }
 
 Table Table::create(const std::string& path, std::vector<Field> fields, const std::vector<TagSpec>& tags,
@@ -119,12 +146,14 @@ Table Table::create(const std::string& path, std::vector<Field> fields, const st
     DbfFile dbf = DbfFile::create(path, std::move(fields), !tags.empty(), codePage);
     std::unique_ptr<MdxIndex> mdx;
     if (!tags.empty())
-        mdx = std::make_unique<MdxIndex>(MdxIndex::create(indexPathFor(path), dbf.layout().fields, tags));
+        mdx = std::make_unique<MdxIndex>(
+            MdxIndex::create(indexPathFor(path), dbf.layout().fields, tags, permissionsOf(dbf.fileDescriptor(), path)));
     return Table(std::move(dbf), std::move(mdx), Options{});
 }
 
 void Table::close()
 {
+    journal_.reset();
     mdx_.reset();
     dbf_.close();
 }
@@ -191,6 +220,7 @@ ByteRangeLock Table::lockIndex() const
                                                     timeout(), mdx_->path(), "the index");
         if (sameFile(mdx_->fileDescriptor(), mdx_->path())) {
             mdx_->dropCache();
+            settlePendingChange();
             return lock;
         }
         lock.release();
@@ -210,7 +240,16 @@ std::uint32_t Table::appendWithCounter(Record& record, std::string_view counterF
 {
     layout_->field(counterField); // an unknown column fails before any lock is taken
     const std::size_t t = tagIndex(tag);
-    return appendLocked(record, [&](Record& r) { r.setInteger(counterField, highestCounter(t, counterField) + 1); });
+    return appendLocked(record, [&](Record& r) {
+        // A row another program added without its keys would make the highest key lie.
+        const std::uint32_t last = dbf_.recordCount();
+        const std::string missing = last ? missingKeysOf(last, {t}) : std::string();
+        if (!missing.empty())
+            stale_ = missing;
+        if (!stale_.empty())
+            throw DbaseError(path(), stale_ + "; no new code is given until the index is rebuilt (reindex)");
+        r.setInteger(counterField, highestCounter(t, counterField) + 1);
+    });
 }
 
 std::uint32_t Table::appendLocked(Record& record, const std::function<void(Record&)>& beforeWrite)
@@ -227,7 +266,7 @@ std::uint32_t Table::appendLocked(Record& record, const std::function<void(Recor
     // A writer that died after writing its record but before counting it may have left keys for
     // this record number: take them out before the slot is reused.
     if (mdx_ && dbf_.recordsInFile() >= number)
-        mdx_->removeRecord(number, dbf_.readRecord(number));
+        mdx_->removeRecord(number, dbf_.readRecord(number), records());
     dbf_.writeAppendedRecords(number, record.bytes());
     if (mdx_)
         mdx_->insertRecord(number, record.bytes());
@@ -279,10 +318,78 @@ void Table::rewrite(std::uint32_t recordNumber, const std::function<std::string(
     ByteRangeLock indexLock = lockIndex();
     const std::string old = dbf_.readRecord(recordNumber);
     const std::string changed = change(old);
-    dbf_.writeRecords(recordNumber, changed);
-    if (mdx_)
-        mdx_->updateRecord(recordNumber, old, changed);
+    if (!mdx_ || mdx_->sameKeys(old, changed)) {
+        dbf_.writeRecords(recordNumber, changed);
+    } else {
+        // Until the journal is cleared the tags may hold both keys of the record, never neither.
+        journal_->begin({recordNumber, old, changed});
+        mdx_->addKeys(recordNumber, old, changed);
+        dbf_.writeRecords(recordNumber, changed);
+        mdx_->dropKeys(recordNumber, old, changed, records());
+        journal_->clear();
+    }
     dbf_.writeLastUpdate(DbfFile::today());
+}
+
+RecordSource Table::records() const
+{
+    return [this](const RecordVisitor& visit) { forEachRaw(visit); };
+}
+
+void Table::settlePendingChange() const
+{
+    if (!journal_)
+        return;
+    const auto change = journal_->pending();
+    if (!change)
+        return;
+    const std::uint32_t number = change->recordNumber;
+    const bool inFile = number >= 1 && number <= dbf_.recordsInFile() && change->before.size() == layout_->recordLength;
+    mdx_->settleRecord(number, change->before, change->after, inFile ? dbf_.readRecord(number) : std::string(),
+                       records());
+    journal_->clear();
+}
+
+void Table::settleOnOpen()
+{
+    const std::uint32_t count = dbf_.recordCount();
+    if (dbf_.recordsInFile() > count || journal_->pending()) {
+        // Keys a killed append left for records past the count go too; the append lock keeps a
+        // live appender's half-written record out of this.
+        const int fd = dbf_.fileDescriptor();
+        ByteRangeLock appendLock =
+            ByteRangeLock::acquire(fd, LockScheme::append(), Kind::Exclusive, timeout(), path(), "adding records");
+        ByteRangeLock indexLock = lockIndex();
+        const std::uint32_t counted = dbf_.recordCount();
+        for (std::uint32_t n = counted + 1; n <= dbf_.recordsInFile(); ++n)
+            mdx_->removeRecord(n, dbf_.readRecord(n), records());
+    }
+    if (count == 0)
+        return;
+    std::vector<std::size_t> all(mdx_->tags().size());
+    for (std::size_t t = 0; t < all.size(); ++t)
+        all[t] = t;
+    mdx_->dropCache();
+    stale_ = missingKeysOf(count, all);
+}
+
+// Empty when the record is found under its key in each of the tags, else which one lacks it.
+std::string Table::missingKeysOf(std::uint32_t recordNumber, const std::vector<std::size_t>& tags) const
+{
+    const std::string bytes = dbf_.readRecord(recordNumber);
+    for (const std::size_t t : tags) {
+        const auto key = mdx_->keyOf(t, bytes);
+        if (!key)
+            continue;
+        MdxCursor c = mdx_->cursor(t);
+        bool found = false;
+        for (bool ok = c.seek(*key, SeekMode::Exact); ok && !found && c.matches(*key); ok = c.next())
+            found = c.recordNumber() == recordNumber || mdx_->tag(t).unique;
+        if (!found)
+            return "the index is behind the table: record " + std::to_string(recordNumber) + " has no key in tag "
+                + mdx_->tag(t).name;
+    }
+    return {};
 }
 
 // ---- index reads ----
@@ -350,50 +457,113 @@ std::string Table::searchKey(std::size_t tag, const std::vector<Value>& values, 
 
 std::optional<Record> Table::seek(std::string_view tag, const std::vector<Value>& values, SeekMode mode) const
 {
-    followReplacedIndex();
-    const std::size_t t = tagIndex(tag);
-    mdx_->dropCache();
-    const std::uint32_t number = mdx_->seek(t, searchKey(t, values, mode), mode);
-    if (number == 0)
+    TagCursor c = cursor(tag);
+    if (!c.seek(values, mode))
         return std::nullopt;
-    return read(number);
+    return c.record();
 }
 
 TagCursor Table::cursor(std::string_view tag) const
 {
     followReplacedIndex();
     const std::size_t t = tagIndex(tag);
-    mdx_->dropCache();
     return TagCursor(*this, t, mdx_->cursor(t));
+}
+
+bool TagCursor::lookUp(const std::function<bool()>& move, bool forward, std::string_view exactKey)
+{
+    MdxIndex& mdx = *table_->mdx_;
+    for (int attempt = 1;; ++attempt) {
+        record_.reset();
+        try {
+            mdx.refreshTag(tag_);
+            const std::uint8_t counter = mdx.changeCounter(tag_);
+            if (move() && settle(forward, exactKey))
+                return true;
+            // Nothing found: believe it when no writer was changing the tag meanwhile.
+            if (attempt >= kLookupAttempts || (counter % 2 == 0 && mdx.changeCounter(tag_) == counter))
+                return false;
+        } catch (const DbaseError&) {
+            // A node read while a writer rewrote it; the next attempt reads it whole.
+            if (attempt >= kLookupAttempts)
+                throw;
+        }
+        std::this_thread::sleep_for(kLookupPause * attempt);
+    }
+}
+
+bool TagCursor::settle(bool forward, std::string_view exactKey)
+{
+    const Table& table = *table_;
+    for (; cursor_.valid(); forward ? cursor_.next() : cursor_.previous()) {
+        if (!exactKey.empty() && !cursor_.matches(exactKey))
+            return false;
+        const std::uint32_t number = cursor_.recordNumber();
+        if (number == 0 || number > table.dbf_.recordCount())
+            continue;
+        std::string bytes = table.dbf_.readRecord(number);
+        if (table.mdx_->keyMatches(tag_, bytes, cursor_.key())) {
+            record_.emplace(table.layout_, std::move(bytes), number);
+            return true;
+        }
+    }
+    return false;
 }
 
 bool TagCursor::first()
 {
-    return cursor_.first();
+    return lookUp([this] { return cursor_.first(); }, true);
 }
+
 bool TagCursor::last()
 {
-    return cursor_.last();
+    return lookUp([this] { return cursor_.last(); }, false);
 }
+
 bool TagCursor::next()
 {
-    return cursor_.next();
+    return step(true);
 }
+
 bool TagCursor::previous()
 {
-    return cursor_.previous();
+    return step(false);
+}
+
+bool TagCursor::step(bool forward)
+{
+    if (!valid())
+        return false;
+    const std::string key = cursor_.key();
+    const std::uint32_t at = cursor_.recordNumber();
+    record_.reset();
+    try {
+        if ((forward ? cursor_.next() : cursor_.previous()) && settle(forward, {}))
+            return true;
+    } catch (const DbaseError&) {
+        // A torn node: find the place again from fresh pages and step from there.
+    }
+    return lookUp(
+        [&] {
+            if (!cursor_.find(key, at))
+                return cursor_.seek(key, SeekMode::Soft);
+            return forward ? cursor_.next() : cursor_.previous();
+        },
+        forward);
 }
 
 bool TagCursor::seek(const std::vector<Value>& values, SeekMode mode)
 {
-    return cursor_.seek(table_->searchKey(tag_, values, mode), mode);
+    const std::string key = table_->searchKey(tag_, values, mode);
+    return lookUp([&] { return cursor_.seek(key, mode); }, true,
+                  mode == SeekMode::Exact ? std::string_view(key) : std::string_view());
 }
 
 Record TagCursor::record() const
 {
-    if (!valid())
+    if (!record_)
         throw DbaseError(table_->path(), "the cursor stands on no record");
-    return table_->read(recordNumber());
+    return *record_;
 }
 
 // ---- upkeep ----
@@ -404,7 +574,8 @@ void Table::reindex()
     ByteRangeLock tableLock = ByteRangeLock::acquire(dbf_.fileDescriptor(), LockScheme::table(), Kind::Exclusive,
                                                      timeout(), path(), "the table");
     ByteRangeLock indexLock = lockIndex();
-    mdx_->reindex([this](const RecordVisitor& visit) { forEachRaw(visit); });
+    mdx_->reindex(records());
+    stale_.clear();
 }
 
 std::vector<std::string> Table::check() const
@@ -420,7 +591,7 @@ std::vector<std::string> Table::check() const
     });
     if (mdx_) {
         mdx_->dropCache();
-        const auto indexProblems = mdx_->check([this](const RecordVisitor& visit) { forEachRaw(visit); });
+        const auto indexProblems = mdx_->check(records());
         problems.insert(problems.end(), indexProblems.begin(), indexProblems.end());
     }
     return problems;

@@ -4,8 +4,13 @@
 // tag kept in step, seek and scan through a tag, rebuild and check the index.
 //
 // Writes go in the order that keeps the table whole for a reader in another process and leaves a
-// table that opens after a crash: record bytes first, then the index, the header's record count last.
+// table that opens after a crash: an append writes the record bytes, then the index, the header's
+// record count last; a change of a record writes its intent to the change journal, adds the new keys,
+// writes the record, then takes the old keys out (docs/dbase-format.md says why this is safe).
+// Readers take no lock: every entry found is checked against its record, and a lookup that meets a
+// node torn by a writer, or a tag that changed under it, looks again.
 // Nothing read from the files is kept across an operation, since other stations change them.
+#include "dbase/ChangeJournal.h"
 #include "dbase/DbfFile.h"
 #include "dbase/Locking.h"
 #include "dbase/MdxIndex.h"
@@ -26,6 +31,8 @@ class Table;
 
 // A position in one tag of an open table. Valid until the table is changed, reindexed or closed, or
 // another seek or cursor is taken on it (each starts from fresh index pages); then seek again.
+// A cursor stands only on entries whose record gives the entry's key: entries a writer left for a
+// record that changed, or past the end of the table, are passed over.
 class TagCursor {
 public:
     bool first();
@@ -36,8 +43,8 @@ public:
     // columns search by the first ones. Soft stands on the first entry at or after the values.
     bool seek(const std::vector<Value>& values, SeekMode mode);
 
-    bool valid() const { return cursor_.valid(); }
-    std::uint32_t recordNumber() const { return cursor_.recordNumber(); }
+    bool valid() const { return record_.has_value(); }
+    std::uint32_t recordNumber() const { return record_ ? record_->recordNumber() : 0; }
     Record record() const;
 
 private:
@@ -46,10 +53,16 @@ private:
             : table_(&table), tag_(tag), cursor_(std::move(cursor))
     {
     }
+    // Runs a move from fresh index pages until it ends on a checked entry or the tag stood still.
+    bool lookUp(const std::function<bool()>& move, bool forward, std::string_view exactKey = {});
+    bool step(bool forward);
+    // From the entry stood on, the nearest one in that direction whose record gives its key.
+    bool settle(bool forward, std::string_view exactKey);
 
     const Table* table_;
     std::size_t tag_;
     MdxCursor cursor_;
+    std::optional<Record> record_;
 };
 
 class Table {
@@ -105,6 +118,9 @@ public:
 
     // Rebuilds every tag from the records, holding the whole table.
     void reindex();
+    // Empty, or why the index is behind the table (a row added by a program that left the index
+    // alone): then appendWithCounter() refuses to hand out a code until the index is rebuilt.
+    const std::string& staleIndex() const { return stale_; }
     // The header against the file, every record's deletion mark and every tag against the records;
     // each problem as one readable line, empty when the table is sound.
     std::vector<std::string> check() const;
@@ -125,12 +141,20 @@ private:
     std::uint32_t appendLocked(Record& record, const std::function<void(Record&)>& beforeWrite);
     std::int64_t highestCounter(std::size_t tag, std::string_view counterField) const;
     void rewrite(std::uint32_t recordNumber, const std::function<std::string(const std::string&)>& change);
+    RecordSource records() const;
+    // Under the index lock: a change a writer left half-done is settled.
+    void settlePendingChange() const;
+    // On opening for writing: what crashed writers left is settled, a stale index noticed.
+    void settleOnOpen();
+    std::string missingKeysOf(std::uint32_t recordNumber, const std::vector<std::size_t>& tags) const;
     std::chrono::milliseconds timeout() const { return options_.lockTimeout; }
 
     DbfFile dbf_;
     mutable std::unique_ptr<MdxIndex> mdx_;
     std::shared_ptr<const RecordLayout> layout_;
     Options options_;
+    std::unique_ptr<ChangeJournal> journal_; // tables with an index, open for writing
+    std::string stale_;
 };
 
 } // namespace dbase

@@ -1,4 +1,5 @@
 // The production index against a real dBASE-made file and against indexes we build and change.
+#include "FaultyEnvironment.h"
 #include "TestSupport.h"
 #include "dbase/DbaseError.h"
 #include "dbase/MdxIndex.h"
@@ -42,6 +43,15 @@ struct Table {
         };
     }
 };
+
+// A record changed the way the table changes it: new keys in, the record, old keys out.
+void changeRecord(MdxIndex& index, Table& table, std::uint32_t recordNumber, const std::string& after)
+{
+    const std::string before = table.records[recordNumber - 1];
+    index.addKeys(recordNumber, before, after);
+    table.records[recordNumber - 1] = after;
+    index.dropKeys(recordNumber, before, after, table.source());
+}
 
 Table recordsOf(const std::string& dbf)
 {
@@ -131,15 +141,14 @@ TEST_F(SampleIndex, KeepsTheDbaseFileInStepWithChanges)
     index.insertRecord(4, added);
     std::string changed = table.records[0];
     changed.replace(51, 10, "        99");
-    index.updateRecord(1, table.records[0], changed);
-    table.records[0] = changed;
+    changeRecord(index, table, 1, changed);
     EXPECT_TRUE(index.check(table.source()).empty());
     EXPECT_EQ(index.seek(1, index.searchKey(1, "12"), SeekMode::Exact), 4u);
     EXPECT_EQ(scan(index, 1).back().second, 1u);
 
-    index.removeRecord(4, added); // and a second time: a missing entry is no error
-    index.removeRecord(4, added);
     table.records.pop_back();
+    index.removeRecord(4, added, table.source()); // and a second time: a missing entry is no error
+    index.removeRecord(4, added, table.source());
     EXPECT_TRUE(index.check(table.source()).empty());
     const auto reopened = MdxIndex::open(path, kSampleFields);
     EXPECT_EQ(scan(reopened, 0).size(), 3u);
@@ -151,7 +160,7 @@ TEST_F(SampleIndex, CheckReportsWhatDoesNotMatchTheTable)
     table.records[1].replace(51, 10, "        77");
     const auto problems = index.check(table.source());
     ASSERT_EQ(problems.size(), 2u);
-    EXPECT_NE(problems[0].find("record 2 is missing (key 77)"), std::string::npos) << problems[0];
+    EXPECT_NE(problems[0].find("record 2 (key 77) is missing"), std::string::npos) << problems[0];
     EXPECT_NE(problems[1].find("record 2 is listed under key 20"), std::string::npos) << problems[1];
     index.reindex(table.source());
     EXPECT_TRUE(index.check(table.source()).empty());
@@ -276,8 +285,7 @@ TEST(MdxIndexBuilt, ThousandsOfChangesKeepEveryTagRight)
         std::string after = kind == 0 ? clientRecord(code(), word(3), word(2), word(2)) : before;
         if (kind > 0)
             after[0] = kind == 1 ? '*' : ' '; // delete or recall
-        index.updateRecord(std::uint32_t(i + 1), before, after);
-        table.records[i] = after;
+        changeRecord(index, table, std::uint32_t(i + 1), after);
     }
     expectMatchesTable(index, table);
 
@@ -303,7 +311,7 @@ TEST(MdxIndexBuilt, NonUniqueTagsHoldEveryRecordThroughSplitsAndDeletes)
     for (int n = 1; n <= 3000; ++n) {
         if (n % 10 == 0)
             continue;
-        index.removeRecord(std::uint32_t(n), table.records[std::size_t(n - 1)]);
+        index.removeRecord(std::uint32_t(n), table.records[std::size_t(n - 1)], table.source());
         table.records[std::size_t(n - 1)] = clientRecord(n, "", "", "", true);
     }
     // the blanked records stand for rows no longer in the index; drop them from the model
@@ -377,6 +385,16 @@ std::vector<std::string> filesIn(const QTemporaryDir& dir)
     return names;
 }
 
+Table filledWithClients(MdxIndex& index, int rows)
+{
+    Table table;
+    for (int n = 1; n <= rows; ++n) {
+        table.records.push_back(clientRecord(n, "S" + std::to_string(n), "N", "D"));
+        index.insertRecord(std::uint32_t(n), table.records.back());
+    }
+    return table;
+}
+
 } // namespace
 
 TEST(MdxIndexBuilt, ReindexGivesTheSameTagsInMemoryAndThroughSortFiles)
@@ -415,20 +433,44 @@ TEST(MdxIndexBuilt, ReindexThatCannotWriteItsSortFileLeavesTheIndexAsItWas)
     QTemporaryDir dir;
     const std::string path = dir.filePath("CLIENTES.MDX").toStdString();
     auto index = MdxIndex::create(path, kClientFields, kClientTags);
-    Table table;
-    for (int n = 1; n <= 200; ++n) {
-        table.records.push_back(clientRecord(n, "S" + std::to_string(n), "N", "D"));
-        index.insertRecord(std::uint32_t(n), table.records.back());
-    }
+    const Table table = filledWithClients(index, 200);
     const std::string before = readFile(QString::fromStdString(path));
-    ASSERT_TRUE(QDir(dir.path()).mkdir("CLIENTES.MDX.sort2")); // where the second tag's runs would go
-    try {
-        index.reindex(table.source(), 1024);
-        ADD_FAILURE() << "the rebuild went ahead without its sort file";
-    } catch (const DbaseError& e) {
-        EXPECT_EQ(e.file(), path + ".sort2");
-        EXPECT_NE(std::string(e.what()).find("cannot create a sort file"), std::string::npos) << e.what();
+    dbasetest::FaultyEnvironment faulty;
+    faulty.failCreating = ".sort";
+    {
+        const dbase::Environment::Override use(faulty);
+        try {
+            index.reindex(table.source(), 1024);
+            ADD_FAILURE() << "the rebuild went ahead without its sort file";
+        } catch (const DbaseError& e) {
+            EXPECT_EQ(e.file(), path + ".sort");
+            EXPECT_NE(std::string(e.what()).find("cannot create a sort file"), std::string::npos) << e.what();
+        }
     }
     EXPECT_EQ(readFile(QString::fromStdString(path)), before);
+    EXPECT_EQ(filesIn(dir), std::vector<std::string>{"CLIENTES.MDX"});
     EXPECT_EQ(index.check(table.source()), std::vector<std::string>{});
+}
+
+// In a shared folder another user may plant links where a rebuild used to put its files.
+TEST(MdxIndexBuilt, ReindexFollowsNoLinkPlantedBesideTheIndex)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("CLIENTES.MDX").toStdString();
+    auto index = MdxIndex::create(path, kClientFields, kClientTags);
+    const Table table = filledWithClients(index, 300);
+    const QString victim = dir.filePath("victim");
+    {
+        QFile f(victim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("precious");
+    }
+    for (const char* name : {"CLIENTES.MDX.tmp", "CLIENTES.MDX.sort", "CLIENTES.MDX.sort1", "CLIENTES.MDX.sort2",
+                             "CLIENTES.MDX.tmp-XXXXXX"})
+        ASSERT_TRUE(QFile::link(victim, dir.filePath(name)));
+    index.reindex(table.source(), 1024); // small enough to sort through files
+    EXPECT_EQ(readFile(victim), "precious");
+    EXPECT_FALSE(QFileInfo(QString::fromStdString(path)).isSymLink());
+    EXPECT_EQ(index.check(table.source()), std::vector<std::string>{});
+    EXPECT_EQ(filesIn(dir).size(), 7u) << "the index, the victim, the five links and nothing else";
 }

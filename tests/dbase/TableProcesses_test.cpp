@@ -1,5 +1,5 @@
 // Several real writer processes on one table: no code given twice, nothing lost, and a writer killed
-// at any moment leaves a table that opens and that check (after reindex at worst) finds sound.
+// at any moment leaves a table that opens and that the strict check finds sound.
 #include "DbfTestFiles.h"
 
 #include "dbase/SampleClientes.h"
@@ -18,10 +18,13 @@ using namespace dbase;
 
 namespace {
 
-std::unique_ptr<QProcess> startWriter(const std::string& table, int count, const QString& name)
+std::unique_ptr<QProcess> startWriter(const std::string& table, int count, const QString& name, bool changes = false)
 {
     auto p = std::make_unique<QProcess>();
-    p->start(dbasetest::builtTool("dbase-writer"), {QString::fromStdString(table), QString::number(count), name});
+    QStringList args{QString::fromStdString(table), QString::number(count), name};
+    if (changes)
+        args << "changes";
+    p->start(dbasetest::builtTool("dbase-writer"), args);
     EXPECT_TRUE(p->waitForStarted()) << p->errorString().toStdString();
     return p;
 }
@@ -82,6 +85,58 @@ TEST(TableProcesses, FourWritersNeverShareACode)
     EXPECT_EQ(t.check(), std::vector<std::string>{});
 }
 
+// Two writers appending, renaming, deleting and recalling while this process looks rows up by
+// document; each round both are killed at a random moment. Every lookup answers the row it asked
+// for, and the next writer's open leaves a table the strict check finds sound, without a rebuild.
+TEST(TableProcesses, KilledWritersOfChangesLeaveASoundTableAndReadersNeverAWrongRow)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("CLIENTES.DBF").toStdString();
+    // The document tag leaves deleted rows out, so deletes and recalls move keys too.
+    std::vector<TagSpec> tags = sample::clientesTags();
+    tags[1].forExpression = ".NOT. DELETED()";
+    {
+        Table t = Table::create(path, sample::clientesFields(), tags);
+        for (int n = 1; n <= 300; ++n) {
+            Record r = t.newRecord();
+            sample::fillClient(r, n);
+            t.append(r);
+        }
+    }
+    std::map<std::int64_t, std::uint32_t> all;
+    int wrongRows = 0, lookups = 0;
+    for (int round = 0; round < 3; ++round) {
+        std::vector<std::unique_ptr<QProcess>> writers;
+        for (int w = 0; w < 2; ++w)
+            writers.push_back(startWriter(path, 100000, QString("R%1W%2").arg(round).arg(w), true));
+        for (auto& w : writers)
+            ASSERT_TRUE(w->waitForReadyRead(60000));
+        const Table reader = Table::open(path, Table::Access::ReadOnly);
+        const auto until = std::chrono::steady_clock::now()
+            + std::chrono::milliseconds(100 + QRandomGenerator::global()->bounded(400));
+        while (std::chrono::steady_clock::now() < until) {
+            const auto n = 1 + QRandomGenerator::global()->bounded(reader.recordCount());
+            const std::string dni = reader.read(n).text("DNI_NETO");
+            const auto found = reader.seek("DNI_NETO", {dni});
+            ++lookups;
+            if (found && found->text("DNI_NETO") != dni)
+                ++wrongRows;
+        }
+        for (auto& w : writers) {
+            ::kill(static_cast<pid_t>(w->processId()), SIGKILL);
+            ASSERT_TRUE(w->waitForFinished(10000));
+            const auto codes = committed(*w);
+            all.insert(codes.begin(), codes.end());
+        }
+        const Table t = Table::open(path);
+        EXPECT_EQ(t.check(), std::vector<std::string>{}) << "round " << round;
+    }
+    EXPECT_EQ(wrongRows, 0) << "of " << lookups << " lookups";
+    const Table t = Table::open(path, Table::Access::ReadOnly);
+    for (const auto& [code, number] : all)
+        EXPECT_EQ(t.seek("CODIGO", {code})->recordNumber(), number);
+}
+
 TEST(TableProcesses, KilledWriterLosesNothingCommitted)
 {
     QTemporaryDir dir;
@@ -99,9 +154,7 @@ TEST(TableProcesses, KilledWriterLosesNothingCommitted)
         all.insert(codes.begin(), codes.end());
     }
     ASSERT_FALSE(all.empty());
-    Table t = Table::open(path);
-    if (!t.check().empty())
-        t.reindex();
+    const Table t = Table::open(path); // a writer's open settles what the killed one left
     EXPECT_EQ(t.check(), std::vector<std::string>{});
     EXPECT_GE(t.recordCount(), 10 + all.size());
     for (const auto& [code, number] : all)

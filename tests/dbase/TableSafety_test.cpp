@@ -1,0 +1,248 @@
+// Changes of records that stop half-way (a failed write at any point), unique tags after their key
+// holder goes, exact separators after removals, and lookups that check what the index tells them.
+#include "DbfTestFiles.h"
+#include "FaultyEnvironment.h"
+
+#include "dbase/DbaseError.h"
+#include "dbase/Table.h"
+
+#include <functional>
+
+using namespace dbase;
+
+namespace {
+
+const std::vector<Field> kFields = {
+    {"CODIGO", 'N', 10, 0, 0},
+    {"NOMBRE", 'C', 20, 0, 0},
+    {"DNI", 'C', 12, 0, 0},
+};
+const std::vector<TagSpec> kTags = {
+    {"CODIGO", "CODIGO", "", false, false},
+    {"DNI_VIVO", "DNI", ".NOT. DELETED()", false, false},
+    {"DNI_UNICO", "DNI", "", true, false},
+    {"NOMBRE", "UPPER(NOMBRE)", "", false, false},
+};
+constexpr int kRows = 600; // two levels in every tag
+
+std::string dniOf(int n)
+{
+    return std::to_string(10000000 + n * 7919 % 100000) + "D";
+}
+
+class SafetyTable : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        path_ = dir_.filePath("T.DBF").toStdString();
+        Table t = Table::create(path_, kFields, kTags);
+        for (int n = 1; n <= kRows; ++n)
+            t.append(row(t, n, "N" + std::to_string(n % 97), dniOf(n)));
+    }
+    static Record row(const Table& t, int code, const std::string& name, const std::string& dni)
+    {
+        Record r = t.newRecord();
+        r.setInteger("CODIGO", code);
+        r.setText("NOMBRE", name);
+        r.setText("DNI", dni);
+        return r;
+    }
+    // Every live row is found by its own key in each tag, and the strict check passes.
+    static void expectSound(const Table& t) { EXPECT_EQ(t.check(), std::vector<std::string>{}); }
+
+    QTemporaryDir dir_;
+    std::string path_;
+};
+
+struct FailedChange {
+    const char* name;
+    bool diskStaysFull;
+    std::function<void(Table&)> change;
+    // What record 7 may be afterwards: as it was, or as it became.
+    std::function<bool(const Record&)> before, after;
+};
+
+TEST_F(SafetyTable, AChangeStoppedAtAnyWriteLeavesTheRowAsItWasOrBecame)
+{
+    const auto renamed = [](Table& t) {
+        Record r = t.read(7);
+        r.setText("DNI", "99999999R");
+        r.setText("NOMBRE", "zapata");
+        t.update(r);
+    };
+    const auto hasDni = [](const char* dni) { return [dni](const Record& r) { return r.text("DNI") == dni; }; };
+    const std::string dni7 = dniOf(7);
+    const std::vector<FailedChange> cases = {
+        {"update, one write fails", false, renamed, hasDni(dni7.c_str()), hasDni("99999999R")},
+        {"update, disk full", true, renamed, hasDni(dni7.c_str()), hasDni("99999999R")},
+        {"delete, disk full", true, [](Table& t) { t.markDeleted(7); }, [](const Record& r) { return !r.deleted(); },
+         [](const Record& r) { return r.deleted(); }},
+        {"recall, one write fails", false, [](Table& t) { t.recall(7); }, [](const Record& r) { return r.deleted(); },
+         [](const Record& r) { return !r.deleted(); }},
+    };
+    for (const FailedChange& c : cases) {
+        bool completed = false;
+        for (int failing = 1; !completed; ++failing) {
+            SCOPED_TRACE(std::string(c.name) + ", write " + std::to_string(failing));
+            // A fresh copy of the table for every failing write.
+            QTemporaryDir work;
+            for (const char* name : {"T.DBF", "T.MDX"})
+                ASSERT_TRUE(QFile::copy(dir_.filePath(name), work.filePath(name)));
+            const std::string path = work.filePath("T.DBF").toStdString();
+            if (std::string(c.name).starts_with("recall")) {
+                Table t = Table::open(path);
+                t.markDeleted(7);
+            }
+            dbasetest::FaultyEnvironment faulty;
+            faulty.failWrite = failing;
+            faulty.failLaterWrites = c.diskStaysFull;
+            {
+                Table t = Table::open(path);
+                const Environment::Override use(faulty);
+                try {
+                    c.change(t);
+                    completed = faulty.writes < failing;
+                } catch (const DbaseError& e) {
+                    EXPECT_NE(std::string(e.what()).find("No space left"), std::string::npos) << e.what();
+                }
+            }
+            const Table t = Table::open(path); // the next writer settles what was left
+            const Record r = t.read(7);
+            EXPECT_TRUE(c.before(r) || c.after(r));
+            expectSound(t);
+            if (completed) {
+                EXPECT_TRUE(c.after(r));
+            }
+        }
+    }
+}
+
+TEST_F(SafetyTable, AUniqueTagListsTheNextRecordWhenTheHolderOfAKeyGoes)
+{
+    Table t = Table::open(path_);
+    const std::string dni = dniOf(5);
+    Record copy = t.read(5);
+    const std::uint32_t second = t.append(copy);
+    Record third = t.read(5);
+    const std::uint32_t last = t.append(third);
+    EXPECT_EQ(t.seek("DNI_UNICO", {dni})->recordNumber(), 5u);
+
+    t.markDeleted(5); // the unique tag has no FOR: a deleted record keeps its key
+    EXPECT_EQ(t.seek("DNI_UNICO", {dni})->recordNumber(), 5u);
+    Record moved = t.read(5);
+    moved.setText("DNI", "00000000T");
+    t.update(moved);
+    EXPECT_EQ(t.seek("DNI_UNICO", {dni})->recordNumber(), second);
+    expectSound(t);
+
+    // An earlier record taking the key takes the tag's entry too.
+    Record back = t.read(5);
+    back.setText("DNI", dni);
+    t.update(back);
+    EXPECT_EQ(t.seek("DNI_UNICO", {dni})->recordNumber(), 5u);
+    Record other = t.read(second);
+    other.setText("DNI", "00000001R");
+    t.update(other);
+    Record gone = t.read(5);
+    gone.setText("DNI", "00000002W");
+    t.update(gone);
+    EXPECT_EQ(t.seek("DNI_UNICO", {dni})->recordNumber(), last);
+    expectSound(t);
+}
+
+TEST_F(SafetyTable, RemovalsKeepEveryParentKeyTheHighestOfItsChild)
+{
+    Table t = Table::open(path_);
+    // Deleting takes keys out of DNI_VIVO, renaming moves them in the others: leaves lose their
+    // highest keys and empty out.
+    for (int n = 1; n <= kRows; n += 2) {
+        t.markDeleted(std::uint32_t(n));
+        if (n % 3 == 0) {
+            Record r = t.read(std::uint32_t(n + 1));
+            r.setText("DNI", "0" + r.text("DNI").substr(1));
+            r.setText("NOMBRE", "A");
+            t.update(r);
+        }
+    }
+    expectSound(t);
+    for (int n = 1; n <= kRows; n += 4)
+        t.recall(std::uint32_t(n));
+    expectSound(t);
+}
+
+TEST_F(SafetyTable, CheckIsAsStrictAsTheFormat)
+{
+    // A parent key above the highest key of its child: readers cope, but the format says equal.
+    {
+        Table t = Table::open(path_);
+        ASSERT_EQ(t.check(), std::vector<std::string>{});
+    }
+    const std::string mdx = dir_.filePath("T.MDX").toStdString();
+    QFile f(QString::fromStdString(mdx));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray bytes = f.readAll();
+    // The CODIGO tag's root (its header's first four bytes) is an interior node: raise its first key.
+    const auto u32 = [&](qsizetype at) {
+        return quint32(quint8(bytes[at]) | quint8(bytes[at + 1]) << 8 | quint8(bytes[at + 2]) << 16
+                       | quint32(quint8(bytes[at + 3])) << 24);
+    };
+    const qsizetype header = qsizetype(u32(544)) * 512;
+    const qsizetype root = qsizetype(u32(header)) * 512;
+    ASSERT_GT(u32(root), 0u);
+    const QByteArray raised = QByteArray::fromHex("3609190000000000000000"); // just below the next key
+    bytes.replace(root + 12 + 1, raised.size(), raised);
+    f.seek(0);
+    f.write(bytes);
+    f.close();
+    const Table t = Table::open(path_, Table::Access::ReadOnly);
+    const auto problems = t.check();
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("is not the highest key of its child"), std::string::npos) << problems[0];
+}
+
+TEST_F(SafetyTable, LookupsPassOverEntriesTheirRecordsDoNotGive)
+{
+    const std::string dni = dniOf(9);
+    {
+        // A writer died after adding the new key of record 9 and writing the record, before the
+        // old key went: the tags list the record under both.
+        Table t = Table::open(path_);
+        Record r = t.read(9);
+        r.setText("DNI", "11111111H");
+        ChangeJournal journal(dir_.filePath("T.JNL").toStdString(), 0600);
+        journal.begin({9, t.read(9).bytes(), r.bytes()});
+    }
+    {
+        DbfFile raw = DbfFile::open(path_, DbfFile::Access::ReadWrite);
+        std::string bytes = raw.readRecord(9);
+        bytes.replace(31, 12, "11111111H   ");
+        raw.writeRecords(9, bytes);
+    }
+    const Table reader = Table::open(path_, Table::Access::ReadOnly);
+    EXPECT_FALSE(reader.seek("DNI_VIVO", {dni})) << "the old key names a record that no longer gives it";
+    EXPECT_FALSE(reader.check().empty());
+    const Table writer = Table::open(path_); // settles the change left in the journal
+    EXPECT_EQ(writer.check(), std::vector<std::string>{});
+    EXPECT_EQ(writer.seek("DNI_VIVO", {std::string("11111111H")})->recordNumber(), 9u);
+}
+
+TEST_F(SafetyTable, AKeyPastTheRecordCountIsNotFound)
+{
+    const std::string dni = "22222222J";
+    {
+        Table t = Table::open(path_);
+        t.append(row(t, 9999, "LAST", dni));
+    }
+    // An append killed before it counted its record: the count goes back by one.
+    dbasetest::patchBytes(path_, 4, QByteArray::fromHex("58020000")); // 600
+    {
+        const Table reader = Table::open(path_, Table::Access::ReadOnly);
+        ASSERT_EQ(reader.recordCount(), 600u);
+        EXPECT_FALSE(reader.seek("DNI_VIVO", {dni}));
+        EXPECT_FALSE(reader.seek("CODIGO", {std::int64_t(9999)}));
+    }
+    const Table writer = Table::open(path_); // takes the dead append's keys out
+    EXPECT_EQ(writer.check(), std::vector<std::string>{});
+}
+
+} // namespace
