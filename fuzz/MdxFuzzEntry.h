@@ -26,9 +26,10 @@ inline void workEveryTag(dbase::MdxIndex& index)
         for (bool more = cursor.last(); more; more = cursor.previous()) {}
         index.seek(t, index.searchKey(t, "4"), dbase::SeekMode::Soft);
     }
-    index.check([](const dbase::RecordVisitor&) {});
+    const dbase::RecordSource none = [](const dbase::RecordVisitor&) {};
+    index.check(none);
     index.insertRecord(7, record);
-    index.removeRecord(7, record);
+    index.removeRecord(7, record, none);
 }
 
 inline int run(const std::uint8_t* data, std::size_t size)
