@@ -578,3 +578,33 @@ QString TextoNumeroIncorrecto(int tipo)
     return QStringLiteral("Este ") + clase
         + QStringLiteral(" no es correcto. Revíselo o seleccione otro tipo de documento");
 }
+
+QString ResumenOCR(const TDNIStruct& r)
+{
+    const QStringList lineas = {
+        QStringLiteral("Nombre: ") + r.Nombre,
+        QStringLiteral("Apellidos: ") + r.Apellido1 + u' ' + r.Apellido2,
+        QStringLiteral("DNI: ") + r.DNI,
+        QStringLiteral("DNI_Anverso: ") + r.NumeroLeido,
+        QStringLiteral("Exped.: ") + r.TextoFechaExpedicion + QStringLiteral(" Val.: ") + r.TextoFechaValidez,
+        QString(),
+        QStringLiteral("Lugar Nac.: ") + r.LocalidadNacimiento,
+        QStringLiteral("Prov. Nac.: ") + r.ProvinciaNacimiento,
+        QStringLiteral("F. Nac.: ") + r.TextoFechaNacimiento,
+        QStringLiteral("Padre: "),
+        QStringLiteral("Madre: "),
+        QStringLiteral("Sexo: "),
+        QStringLiteral("Domicilio: ") + r.Domicilio,
+        QStringLiteral("Localidad: ") + r.Localidad,
+        QStringLiteral("Provincia: ") + r.Provincia,
+        QString(51, u'*'),
+        QStringLiteral("Texto Anverso:"),
+        QStringLiteral("--------------"),
+        r.TextoAnverso,
+        QString(),
+        QStringLiteral("Texto Reverso:"),
+        QStringLiteral("--------------"),
+        r.TextoReverso,
+    };
+    return lineas.join(u'\n') + u'\n';
+}

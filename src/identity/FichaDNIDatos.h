@@ -154,3 +154,9 @@ Validacion ValidaNumeroDocumento(const QString& numero, int tipo);
 QString TextoCambioTipo(const QString& numero, int tipoPropuesto);
 // "Este N.I.F. no es correcto. ...", for Incorrecto.
 QString TextoNumeroIncorrecto(int tipo);
+
+// ---- Summary of what was read ----
+
+// The text summary of a read document that the OCR button writes: names, numbers, dates, birth
+// place, address and both faces' texts, one item a line.
+QString ResumenOCR(const TDNIStruct& registro);

@@ -1,4 +1,4 @@
-#include "intake/TextoOCR.h"
+#include "outside/text/TextoOCR.h"
 
 #include "outside/text/Rnumcad.h"
 

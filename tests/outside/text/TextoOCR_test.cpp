@@ -1,4 +1,4 @@
-#include "intake/TextoOCR.h"
+#include "outside/text/TextoOCR.h"
 
 #include <gtest/gtest.h>
 
