@@ -7,8 +7,13 @@
 #include "outside/tables/Tabla.h"
 
 #include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTableWidget>
 
 #include <exception>
+#include <functional>
 
 namespace {
 
@@ -23,9 +28,179 @@ void carga(QComboBox& lista, const QVector<EntradaProvin>& entradas)
         lista.setEditText(escrito);
 }
 
+// Keeps a box and its grid together: typing fills the grid, Down enters it, Enter or a click picks.
+class EnlaceSugerencias : public QObject {
+public:
+    using Busca = std::function<QVector<QStringList>(const QString&)>;
+    using Elige = std::function<void(const QStringList&)>;
+
+    EnlaceSugerencias(QLineEdit* caja, QTableWidget* rejilla, Busca busca, Elige elige)
+            : QObject(caja), caja_(caja), rejilla_(rejilla), busca_(std::move(busca)), elige_(std::move(elige))
+    {
+        rejilla_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        rejilla_->setSelectionBehavior(QAbstractItemView::SelectRows);
+        rejilla_->setSelectionMode(QAbstractItemView::SingleSelection);
+        rejilla_->verticalHeader()->hide();
+        rejilla_->horizontalHeader()->setStretchLastSection(true);
+        rejilla_->hide();
+        caja_->installEventFilter(this);
+        rejilla_->installEventFilter(this);
+        connect(caja_, &QLineEdit::textEdited, this, &EnlaceSugerencias::sugiere);
+        connect(rejilla_, &QTableWidget::cellClicked, this, [this](int fila) { toma(fila); });
+    }
+
+    void sugiere(const QString& texto)
+    {
+        filas_ = busca_(texto);
+        rejilla_->setUpdatesEnabled(false);
+        rejilla_->clearContents();
+        rejilla_->setRowCount(int(filas_.size()));
+        rejilla_->setColumnCount(filas_.isEmpty() ? 0 : int(filas_.front().size()));
+        for (int f = 0; f < filas_.size(); ++f) {
+            for (int c = 0; c < filas_[f].size(); ++c)
+                rejilla_->setItem(f, c, new QTableWidgetItem(filas_[f][c]));
+        }
+        rejilla_->setUpdatesEnabled(true);
+        rejilla_->setVisible(!filas_.isEmpty());
+    }
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override
+    {
+        if (evento->type() != QEvent::KeyPress)
+            return false;
+        const int tecla = static_cast<QKeyEvent*>(evento)->key();
+        if (objeto == caja_ && tecla == Qt::Key_Down && rejilla_->isVisible()) {
+            rejilla_->setFocus(Qt::OtherFocusReason);
+            rejilla_->selectRow(0);
+            return true;
+        }
+        if (objeto != rejilla_)
+            return false;
+        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+            toma(rejilla_->currentRow());
+            return true;
+        }
+        if (tecla == Qt::Key_Escape) {
+            rejilla_->hide();
+            caja_->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    void toma(int fila)
+    {
+        if (fila < 0 || fila >= filas_.size())
+            return;
+        elige_(filas_.at(fila));
+        rejilla_->hide();
+        caja_->setFocus(Qt::OtherFocusReason);
+    }
+
+    QLineEdit* caja_;
+    QTableWidget* rejilla_;
+    Busca busca_;
+    Elige elige_;
+    QVector<QStringList> filas_;
+};
+
+void poneSiHay(QLineEdit* caja, const QString& texto)
+{
+    if (caja)
+        caja->setText(texto);
+}
+
+// Loads the rows of a table into an index: `nombre` is the suggested column, `datos` go with it.
+void cargaIndice(TIndiceSugerencias& indice, const QString& alias, const QString& fichero, const QString& nombre,
+                 const QStringList& datos)
+{
+    try {
+        auto tabla = CreaTabla(alias, fichero, QString(), false, true);
+        if (!tabla->FindField(nombre))
+            return;
+        for (tabla->First(); !tabla->Eof(); tabla->Next()) {
+            QStringList valores;
+            for (const QString& columna : datos)
+                valores << (tabla->FindField(columna) ? tabla->FieldByName(columna)->AsString().trimmed() : QString());
+            indice.Anade(tabla->FieldByName(nombre)->AsString(), valores);
+        }
+    } catch (const std::exception&) {
+        // Without the table nothing is suggested; the boxes stay free to type.
+    }
+    indice.Ordena();
+}
+
 } // namespace
 
-TClaseCodPostales::TClaseCodPostales(const QString& alias)
+const TIndiceSugerencias& TClaseCodPostales::Municipios()
+{
+    if (!municipios_) {
+        municipios_ = std::make_unique<TIndiceSugerencias>();
+        cargaIndice(*municipios_, alias_, kTablaMunicipios, QStringLiteral("NOMBRE"),
+                    {QStringLiteral("COD_PROV"), QStringLiteral("COD_INE"), QStringLiteral("CODPOSTAL")});
+    }
+    return *municipios_;
+}
+
+const TIndiceSugerencias& TClaseCodPostales::Calles()
+{
+    if (!calles_) {
+        calles_ = std::make_unique<TIndiceSugerencias>();
+        cargaIndice(*calles_, alias_, kTablaPostal, QStringLiteral("VIA"),
+                    {QStringLiteral("TIPO_VIA"), QStringLiteral("CODPOSTAL"), QStringLiteral("MUNICIPIO")});
+    }
+    return *calles_;
+}
+
+void TClaseCodPostales::EnlazaLocalidad(QLineEdit* localidad, QTableWidget* rejilla, QComboBox* provincia,
+                                        QLineEdit* codIne, QLineEdit* codPostal)
+{
+    auto busca = [this, provincia](const QString& texto) {
+        const TIndiceSugerencias& indice = Municipios();
+        const QString codigo = provincia ? CodigoElegido(*provincia) : QString();
+        QVector<QStringList> filas;
+        for (int i : indice.Busca(texto, kMaximoSugerencias, [&](const TIndiceSugerencias::Entrada& e) {
+                 return codigo.isEmpty() || e.datos.at(0) == codigo;
+             })) {
+            const auto& e = indice[i];
+            filas.push_back({e.nombre, e.datos.at(1), e.datos.at(2), e.datos.at(0)});
+        }
+        return filas;
+    };
+    auto elige = [localidad, provincia, codIne, codPostal](const QStringList& fila) {
+        localidad->setText(fila.at(0));
+        poneSiHay(codIne, fila.at(1));
+        poneSiHay(codPostal, fila.at(2));
+        if (provincia)
+            Selecciona(*provincia, fila.at(3));
+    };
+    new EnlaceSugerencias(localidad, rejilla, busca, elige);
+}
+
+void TClaseCodPostales::EnlazaDomicilio(QLineEdit* domicilio, QTableWidget* rejilla, QComboBox* tipoVia,
+                                        QLineEdit* codPostal)
+{
+    auto busca = [this](const QString& texto) {
+        const TIndiceSugerencias& indice = Calles();
+        QVector<QStringList> filas;
+        for (int i : indice.Busca(texto, kMaximoSugerencias)) {
+            const auto& e = indice[i];
+            filas.push_back({e.nombre, e.datos.at(0), e.datos.at(1), e.datos.at(2)});
+        }
+        return filas;
+    };
+    auto elige = [domicilio, tipoVia, codPostal](const QStringList& fila) {
+        domicilio->setText(fila.at(0));
+        if (tipoVia && !fila.at(1).isEmpty())
+            Selecciona(*tipoVia, fila.at(1));
+        poneSiHay(codPostal, fila.at(2));
+    };
+    new EnlaceSugerencias(domicilio, rejilla, busca, elige);
+}
+
+TClaseCodPostales::TClaseCodPostales(const QString& alias) : alias_(alias)
 {
     try {
         auto tabla = CreaTabla(alias, kTablaProvincias, QStringLiteral("ALFABETICO"), false, true);

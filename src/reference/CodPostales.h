@@ -3,10 +3,21 @@
 // lists, a birth place, an address). Each loads the suite's provinces and countries (PROVIN.DBF)
 // once, fills its lists with "NAME [code]" entries, selects by name or code and answers the code of
 // what is chosen; the texts typed keep their place when nothing matches.
+//
+// A locality or street box bound to its grid suggests as the operator types: municipalities from
+// MUNICIPI.DBF (of the chosen province, when there is one), streets from POSTAL.DBF when that table
+// carries them (a "VIA" column; the postal table of a suite without one suggests no streets).
+// Down moves into the grid; Enter or a click takes the entry; Escape goes back to the box.
+#include "reference/IndiceSugerencias.h"
+
 #include <QString>
 #include <QVector>
 
+#include <memory>
+
 class QComboBox;
+class QLineEdit;
+class QTableWidget;
 
 struct EntradaProvin {
     QString codigo; // province: two digits; country: its ISO 3166 code
@@ -31,7 +42,24 @@ public:
     // The code attached to the chosen entry; for a typed name, the code of the entry with that name.
     static QString CodigoElegido(const QComboBox& lista);
 
+    // Suggestions for a locality box; picking one also fills the province (by code), the
+    // municipality code and its postal code when those controls are given.
+    void EnlazaLocalidad(QLineEdit* localidad, QTableWidget* rejilla, QComboBox* provincia, QLineEdit* codIne,
+                         QLineEdit* codPostal);
+    // Suggestions for a street box; picking one also fills the street type and postal code.
+    void EnlazaDomicilio(QLineEdit* domicilio, QTableWidget* rejilla, QComboBox* tipoVia, QLineEdit* codPostal);
+
+    // The municipalities and streets known (loaded at the first search).
+    const TIndiceSugerencias& Municipios();
+    const TIndiceSugerencias& Calles();
+
+    // At most this many rows in a grid: the operator narrows the text rather than scrolling.
+    static constexpr int kMaximoSugerencias = 50;
+
 private:
+    QString alias_;
+    std::unique_ptr<TIndiceSugerencias> municipios_;
+    std::unique_ptr<TIndiceSugerencias> calles_;
     QVector<EntradaProvin> paises_;
     QVector<EntradaProvin> provincias_;
     QString error_;

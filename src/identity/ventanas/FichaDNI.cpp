@@ -19,6 +19,7 @@
 #include "outside/text/Rvarias.h"
 #include "reference/BusquedasCodigos.h"
 #include "reference/CodPostales.h"
+#include "reference/ListadoMunicipios.h"
 
 #include <QDir>
 #include <QFile>
@@ -114,7 +115,15 @@ void TFFichaDNI::cargaListas()
             lista->setCurrentIndex(-1);
         }
     }
-    oPaises = std::make_unique<TClaseCodPostales>(aliasReferencia());
+    const QString alias = aliasReferencia();
+    oPaises = std::make_unique<TClaseCodPostales>(alias);
+    oNacimiento = std::make_unique<TClaseCodPostales>(alias);
+    oDireccion = std::make_unique<TClaseCodPostales>(alias);
+    oNacimiento->EnlazaLocalidad(ui->advELocalidadNacimiento, ui->DBGLocalidadNacimiento, ui->advCBProvinciaNacimiento,
+                                 nullptr, nullptr);
+    oDireccion->EnlazaLocalidad(ui->advELocalidad, ui->DBGLocalidad, ui->advCBProvincia, ui->advECodINE,
+                                ui->advECodPostal);
+    oDireccion->EnlazaDomicilio(ui->advEDomicilio, ui->DBGDomicilio, ui->advCBTipoVia, ui->advECodPostal);
     for (QComboBox* paises :
          {ui->advCBNacionalidad, ui->advCBNoResidentePais, ui->advCBConyugeNacionalidad, ui->advCBPaisNacimiento})
         oPaises->CargaPaises(*paises);
@@ -405,6 +414,24 @@ void TFFichaDNI::conectaControles()
     atajo(QKeySequence(Qt::Key_F1), [this] { vaAPagina(0, "advCBProvincia"); });
     atajo(QKeySequence(Qt::Key_F2), [this] { vaAPagina(1, "advETelefono1"); });
     atajo(QKeySequence(Qt::Key_F3), [this] { vaAPagina(2, "advCBConyugeEstadoCivil"); });
+    atajo(QKeySequence(Qt::CTRL | Qt::Key_L), &TFFichaDNI::buscaMunicipio);
+    connect(ui->advGBDireccionBuscar, &QPushButton::clicked, this, &TFFichaDNI::buscaMunicipio);
+}
+
+void TFFichaDNI::buscaMunicipio()
+{
+    if (!completo_)
+        return;
+    TFListadoMunicipios listado(this, oDireccion->Municipios(), TClaseCodPostales::CodigoElegido(*ui->advCBProvincia));
+    if (listado.exec() != QDialog::Accepted)
+        return;
+    const QStringList& m = listado.Elegido();
+    TClaseCodPostales::Selecciona(*ui->advCBProvincia, m.at(3));
+    ui->advELocalidad->setText(m.at(0));
+    ui->advECodINE->setText(m.at(1));
+    ui->advECodPostal->setText(m.at(2));
+    ui->advPCPaginas->setCurrentIndex(0);
+    ui->advELocalidad->setFocus(Qt::OtherFocusReason);
 }
 
 void TFFichaDNI::vaAPagina(int pagina, const char* foco)

@@ -103,6 +103,7 @@ private:
     void siguienteTrasDocumento(QLineEdit* caja);
     void vaAPagina(int pagina, const char* foco);
     void resumenOCR();
+    void buscaMunicipio();
 
     // Images.
     void conectaImagenes();
@@ -123,6 +124,8 @@ private:
 
     std::unique_ptr<Ui::TFFichaDNI> ui;
     std::unique_ptr<TClaseCodPostales> oPaises;
+    std::unique_ptr<TClaseCodPostales> oNacimiento;
+    std::unique_ptr<TClaseCodPostales> oDireccion;
     bool reconocimiento_;
     bool completo_;
     bool esDNI_;

@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSlider>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -171,6 +172,22 @@ TEST_F(FichaDNITest, UnClienteNuevoQuedaEnLaTablaConSusImagenes)
     EXPECT_EQ(control<QLineEdit>(ficha, "advEApellidos")->text(), "PRUEBA NUEVA");
     EXPECT_FALSE(control<QPushButton>(ficha, "advGBNuevo")->isEnabled());
 
+    // The locality is suggested as it is typed and taken from the grid with its codes.
+    auto* localidad = control<QLineEdit>(ficha, "advELocalidad");
+    localidad->setFocus(Qt::TabFocusReason);
+    localidad->clear();
+    QTest::keyClicks(localidad, "motr");
+    auto* rejilla = control<QTableWidget>(ficha, "DBGLocalidad");
+    ASSERT_TRUE(rejilla->isVisible());
+    EXPECT_EQ(rejilla->item(0, 0)->text(), "MOTRIL");
+    QTest::keyClick(localidad, Qt::Key_Down);
+    QTest::keyClick(rejilla, Qt::Key_Escape);
+    EXPECT_TRUE(ficha.isVisible()) << "Escape in the grid only leaves the grid";
+    QTest::keyClick(localidad, Qt::Key_Down);
+    QTest::keyClick(rejilla, Qt::Key_Return);
+    EXPECT_EQ(control<QLineEdit>(ficha, "advECodINE")->text(), "18140");
+    EXPECT_EQ(control<QLineEdit>(ficha, "advECodPostal")->text(), "18600");
+
     escribe(ficha, "advENumero", "12B");
     escribe(ficha, "advETelefono1", "958111222");
     pulsa(ficha, "advGBAceptar");
@@ -185,6 +202,9 @@ TEST_F(FichaDNITest, UnClienteNuevoQuedaEnLaTablaConSusImagenes)
     EXPECT_EQ(cliente->text("TELEFONO"), "958111222");
     EXPECT_EQ(cliente->text("SEXO"), "M");
     EXPECT_EQ(cliente->integer("ID_ACTIV").value_or(0), 99);
+    EXPECT_EQ(cliente->text("COD_INE"), "18140");
+    EXPECT_EQ(cliente->text("PROV"), "GRANADA");
+    EXPECT_EQ(cliente->text("COD_PROV"), "18");
     EXPECT_TRUE(dbase::Table::open(norvel("CLIENTES.DBF").toStdString()).check().empty());
     EXPECT_EQ(filas(xml("Prev/D12345678Z.XML"), "Clase"), (QStringList{"DNIA", "DNIR", "FICHA"}));
 }
