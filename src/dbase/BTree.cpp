@@ -119,8 +119,8 @@ struct WalkState {
     std::optional<std::string> previous;
 };
 
-BTree::BTree(MdxFile& file, std::uint32_t tagNumber, const std::vector<Field>& fields)
-        : file_(file), tagNumber_(tagNumber)
+BTree::BTree(MdxFile& file, std::uint32_t tagNumber, const std::vector<Field>& fields, const CodePage& codePage)
+        : file_(file), codePage_(codePage), tagNumber_(tagNumber)
 {
     reload(fields);
 }
@@ -140,14 +140,29 @@ void BTree::reload(const std::vector<Field>& fields)
     const auto sameRange = [&](std::size_t from, std::size_t to) {
         return std::equal(header.begin() + long(from), header.begin() + long(to), header_.begin() + long(from));
     };
-    const bool unchanged = key_ && name == info_.name && header.size() == header_.size() && sameRange(8, 20)
-        && sameRange(kExpressionOffset, kHasKeysOffset) && sameRange(kForOffset, kForOffset + kExpressionBytes);
+    const bool unchanged = (key_ || !problem_.empty()) && name == info_.name && header.size() == header_.size()
+        && sameRange(8, 20) && sameRange(kExpressionOffset, kHasKeysOffset)
+        && sameRange(kForOffset, kForOffset + kExpressionBytes);
     header_ = std::move(header);
     if (unchanged)
         return;
     info_ = TagInfo{};
     info_.name = name;
     key_.reset();
+    problem_.clear();
+    try {
+        parseHeader(fields);
+    } catch (const DbaseError& e) {
+        const std::string& what = e.what();
+        const std::string prefix = file_.path() + ": ";
+        problem_ = "tag " + info_.name + " (expression \"" + info_.expression
+            + "\") cannot be used here: " + (what.starts_with(prefix) ? what.substr(prefix.size()) : what);
+        key_.reset();
+    }
+}
+
+void BTree::parseHeader(const std::vector<Field>& fields)
+{
     info_.keyType = char(header_[9]);
     info_.keyLength = readU16(&header_[12]);
     info_.unique = (header_[8] & kFormatUnique) || header_[23];
@@ -166,12 +181,12 @@ void BTree::reload(const std::vector<Field>& fields)
     if (itemBytes() < info_.keyLength + 4u || maxKeys() < 2 || 12 + maxKeys() * itemBytes() > file_.blockBytes())
         fail("bad node layout in the tag header");
 
-    KeyExpression key(info_.expression, fields, file_.path());
+    KeyExpression key(info_.expression, fields, file_.path(), codePage_);
     if (key.type() != info_.keyType)
         fail("the expression \"" + info_.expression + "\" does not give " + std::string(1, info_.keyType) + " keys");
     filter_.reset();
     if (!info_.forExpression.empty()) {
-        filter_.emplace(info_.forExpression, fields, file_.path());
+        filter_.emplace(info_.forExpression, fields, file_.path(), codePage_);
         if (filter_->type() != 'L')
             fail("the FOR expression \"" + info_.forExpression + "\" is not a condition");
     }
@@ -227,8 +242,15 @@ std::optional<std::string> BTree::keyOf(std::string_view record) const
     return key;
 }
 
+void BTree::requireUsable() const
+{
+    if (!problem_.empty())
+        throw DbaseError(file_.path(), problem_);
+}
+
 bool BTree::keyInto(std::string_view record, std::string& key) const
 {
+    requireUsable();
     if (filter_ && !filter_->test(record))
         return false;
     key_->keyInto(record, info_.keyLength, key);
@@ -296,6 +318,7 @@ std::string BTree::describeKey(std::string_view key) const
 
 BTreeNode BTree::readNode(std::uint32_t page) const
 {
+    requireUsable();
     const Block b = file_.readBlock(page);
     const std::uint32_t n = readU32(&b[0]);
     if (n > maxKeys())

@@ -30,7 +30,9 @@ struct BTreePath {
 class BTree {
 public:
     // Reads the tag's entry in the tag table and its header block.
-    BTree(MdxFile& file, std::uint32_t tagNumber, const std::vector<Field>& fields);
+    // A tag whose header or expression the engine cannot use still loads: every use of it then
+    // fails with problem().
+    BTree(MdxFile& file, std::uint32_t tagNumber, const std::vector<Field>& fields, const CodePage& codePage);
     // Reads them again (another process may have changed the file); the expressions are parsed
     // again only when their text changed.
     void reload(const std::vector<Field>& fields);
@@ -43,6 +45,8 @@ public:
     static Block newHeader(const TagSpec& spec, const KeyExpression& key, std::uint32_t blockBytes);
 
     const TagInfo& info() const { return info_; }
+    // Empty, or why the tag cannot be used (naming the tag and its expression).
+    const std::string& problem() const { return problem_; }
     std::optional<std::string> keyOf(std::string_view record) const;
     // The same into a reused buffer; false when the FOR expression leaves the record out.
     bool keyInto(std::string_view record, std::string& key) const;
@@ -102,8 +106,12 @@ private:
     void beginChange();
     void saveHeader();
     [[noreturn]] void fail(const std::string& reason) const;
+    void parseHeader(const std::vector<Field>& fields);
+    void requireUsable() const;
 
     MdxFile& file_;
+    CodePage codePage_;
+    std::string problem_;
     std::uint32_t tagNumber_ = 0;
     std::uint32_t headerPage_ = 0;
     Block header_;

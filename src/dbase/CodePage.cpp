@@ -124,7 +124,49 @@ bool nextCodePoint(std::string_view text, std::size_t& pos, char32_t& c)
     return true;
 }
 
+// The upper-case form of a lower-case letter of the Latin pages, or the letter itself.
+char32_t upperLetter(char32_t c)
+{
+    if ((c >= U'a' && c <= U'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7))
+        return c - 0x20;
+    if (c == 0xFF)
+        return 0x178;
+    const bool pairsFromEven = (c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177);
+    const bool pairsFromOdd = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+    if ((pairsFromEven && c % 2 == 1) || (pairsFromOdd && c % 2 == 0))
+        return c - 1;
+    return c;
+}
+
+using ByteTable = std::array<char, 256>;
+
+ByteTable upperTable(const std::array<char16_t, 128>& high)
+{
+    ByteTable table{};
+    for (int b = 0; b < 256; ++b) {
+        const char32_t c = b < 0x80 ? char32_t(b) : char32_t(high[std::size_t(b - 0x80)]);
+        const char32_t upper = upperLetter(c);
+        table[std::size_t(b)] = char(b);
+        if (upper == c)
+            continue;
+        if (upper < 0x80)
+            table[std::size_t(b)] = char(upper);
+        else if (const auto* found = std::find(high.begin(), high.end(), char16_t(upper)); found != high.end())
+            table[std::size_t(b)] = char(0x80 + (found - high.begin()));
+    }
+    return table;
+}
+
 } // namespace
+
+void CodePage::toUpper(std::string& bytes) const
+{
+    static const ByteTable cp437 = upperTable(kCp437), cp850 = upperTable(kCp850), cp852 = upperTable(kCp852),
+                           cp1252 = upperTable(kCp1252);
+    const ByteTable& table = high_ == &kCp437 ? cp437 : high_ == &kCp850 ? cp850 : high_ == &kCp852 ? cp852 : cp1252;
+    for (char& c : bytes)
+        c = table[static_cast<unsigned char>(c)];
+}
 
 CodePage CodePage::named(const std::string& codePage)
 {

@@ -21,6 +21,10 @@ public:
     std::uint8_t ldid() const { return ldid_; }
 
     std::string toUtf8(std::string_view bytes) const;
+    // UPPER() of the index expressions: every letter whose upper-case form the code page holds
+    // becomes that form (ñ → Ñ, á → Á in Windows-1252 and in the DOS pages that have Á); the rest
+    // stays.
+    void toUpper(std::string& bytes) const;
     // Refuses (DbaseError naming the file) text with a character the code page cannot hold, or bad UTF-8.
     std::string fromUtf8(std::string_view text, const std::string& file) const;
 

@@ -277,6 +277,10 @@ void DbfFile::readFieldDescriptors(const std::string& header)
         f.length = static_cast<std::uint8_t>(header[at + d.lengthOffset]);
         f.decimals = static_cast<std::uint8_t>(header[at + d.decimalsOffset]);
         f.offset = offset;
+        // Some writers leave a descriptor of length 0 after the columns that the record length does
+        // not count: it describes nothing.
+        if (f.length == 0 && f.decimals == 0 && !layout_.fields.empty())
+            continue;
         if (f.name.empty() || f.length == 0)
             throw DbaseError(path(),
                              "bad header: column " + std::to_string(layout_.fields.size() + 1)
@@ -367,6 +371,13 @@ void DbfFile::writeLastUpdate(const Date& updated)
     const unsigned char bytes[3] = {static_cast<unsigned char>(updated.year - 1900),
                                     static_cast<unsigned char>(updated.month), static_cast<unsigned char>(updated.day)};
     writeExact(bytes, sizeof bytes, 1, "the header");
+}
+
+void DbfFile::markProductionIndex()
+{
+    const char flag = 1;
+    writeExact(&flag, 1, 28, "the header");
+    productionIndex_ = true;
 }
 
 Date DbfFile::today()

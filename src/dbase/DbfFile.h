@@ -78,6 +78,8 @@ public:
     // Header bytes 1-7: date of last update and record count.
     void writeRecordCount(std::uint32_t count, const Date& updated);
     void writeLastUpdate(const Date& updated);
+    // Header byte 28: the table has a production index to keep in step.
+    void markProductionIndex();
 
     static Date today();
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace dbase {
 namespace {
@@ -78,6 +79,57 @@ struct Value {
     bool logical = false;
 };
 
+// VAL(): the number at the start of the text (blanks first allowed), 0 when there is none.
+std::string leadingNumber(std::string_view text)
+{
+    text = trimLeft(text);
+    std::size_t end = 0;
+    if (end < text.size() && (text[end] == '-' || text[end] == '+'))
+        ++end;
+    bool digits = false, point = false;
+    for (; end < text.size(); ++end) {
+        if (std::isdigit(static_cast<unsigned char>(text[end])))
+            digits = true;
+        else if (text[end] == '.' && !point)
+            point = true;
+        else
+            break;
+    }
+    return digits ? std::string(text.substr(0, end)) : std::string("0");
+}
+
+// DTOC(): YYYYMMDD as MM/DD/YY; a blank date as blanks between the slashes.
+std::string dateAsText(const std::string& dtos)
+{
+    if (dtos.size() != 8 || trimRight(dtos).empty())
+        return "  /  /  ";
+    return dtos.substr(4, 2) + "/" + dtos.substr(6, 2) + "/" + dtos.substr(2, 2);
+}
+
+// CTOD(): MM/DD/YY or MM/DD/YYYY as YYYYMMDD; anything else is a blank date.
+std::string textAsDate(std::string_view text)
+{
+    const std::string t(trimLeft(trimRight(text)));
+    int month = 0, day = 0, year = 0;
+    char end = 0;
+    if (std::sscanf(t.c_str(), "%d/%d/%d%c", &month, &day, &year, &end) != 3 || month < 1 || month > 12 || day < 1
+        || day > 31 || year < 0 || year > 9999)
+        return std::string(8, ' ');
+    if (year < 100)
+        year += 1900;
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%04d%02d%02d", year, month, day);
+    return buffer;
+}
+
+std::string padded(std::string text, std::size_t length, char fill, bool left)
+{
+    if (text.size() >= length)
+        return text.substr(0, length);
+    const std::string padding(length - text.size(), fill);
+    return left ? padding + text : text + padding;
+}
+
 } // namespace
 
 struct KeyExpression::Node {
@@ -88,8 +140,10 @@ struct KeyExpression::Node {
     Field field;
     std::string function;
     Value literal;
-    std::vector<int> numbers; // literal arguments of STR / SUBSTR
+    std::vector<int> numbers; // literal arguments of STR, SUBSTR, LEFT, RIGHT, PADL, PADR
     std::vector<std::unique_ptr<Node>> args;
+    std::optional<CodePage> codePage; // UPPER's letters
+    char fill = ' ';                  // PADL, PADR
 };
 
 namespace {
@@ -103,9 +157,27 @@ Value evaluateFunction(const Node& node, std::string_view record)
     const std::string& f = node.function;
     if (f == "DELETED")
         return Value{'L', {}, !record.empty() && record[0] == '*'};
-    const Value arg = evaluate(*node.args[0], record);
-    if (f == "UPPER")
-        return Value{'C', upper(arg.text)};
+    if (f == "IIF")
+        return evaluate(*node.args[evaluate(*node.args[0], record).logical ? 1 : 2], record);
+    Value arg = evaluate(*node.args[0], record);
+    if (f == "UPPER") {
+        node.codePage->toUpper(arg.text);
+        return Value{'C', std::move(arg.text)};
+    }
+    if (f == "VAL")
+        return Value{'N', leadingNumber(arg.text)};
+    if (f == "DTOC")
+        return Value{'C', dateAsText(arg.text)};
+    if (f == "CTOD")
+        return Value{'D', textAsDate(arg.text)};
+    if (f == "LEFT")
+        return Value{'C', arg.text.substr(0, std::size_t(node.numbers[0]))};
+    if (f == "RIGHT") {
+        const std::size_t n = std::min(arg.text.size(), std::size_t(node.numbers[0]));
+        return Value{'C', arg.text.substr(arg.text.size() - n)};
+    }
+    if (f == "PADL" || f == "PADR")
+        return Value{'C', padded(std::move(arg.text), std::size_t(node.numbers[0]), node.fill, f == "PADL")};
     if (f == "LOWER")
         return Value{'C', lower(arg.text)};
     if (f == "TRIM" || f == "RTRIM")
@@ -181,8 +253,8 @@ void appendText(const Node& node, std::string_view record, std::string& out)
 // not := (.NOT.|!) not | join; join := primary {+ primary}; primary := ( or ) | call | field | literal
 class Parser {
 public:
-    Parser(std::string_view text, const std::vector<Field>& fields, const std::string& file)
-            : text_(text), fields_(fields), file_(file)
+    Parser(std::string_view text, const std::vector<Field>& fields, const std::string& file, const CodePage& codePage)
+            : text_(text), fields_(fields), file_(file), codePage_(codePage)
     {
     }
 
@@ -380,6 +452,38 @@ private:
         if (name == "UPPER" || name == "LOWER" || name == "TRIM" || name == "RTRIM" || name == "LTRIM"
             || name == "ALLTRIM") {
             requireType(arg, 'C', name);
+            node->codePage = codePage_;
+        } else if (name == "VAL") {
+            requireType(arg, 'C', name);
+            node->type = 'N';
+        } else if (name == "DTOC" || name == "CTOD") {
+            requireType(arg, name == "DTOC" ? 'D' : 'C', name);
+            node->type = name == "DTOC" ? 'C' : 'D';
+            node->width = 8;
+        } else if (name == "LEFT" || name == "RIGHT" || name == "PADL" || name == "PADR") {
+            requireType(arg, 'C', name);
+            expect(",");
+            node->numbers = {parseInteger()};
+            node->width = name.starts_with("PAD") ? std::size_t(node->numbers[0])
+                                                  : std::min(arg.width, std::size_t(node->numbers[0]));
+            if (name.starts_with("PAD") && accept(",")) {
+                skipBlanks();
+                if (pos_ >= text_.size() || (text_[pos_] != '"' && text_[pos_] != '\''))
+                    fail(name + " pads with a quoted character");
+                const auto fill = parseString();
+                if (fill->literal.text.size() != 1)
+                    fail(name + " pads with one character");
+                node->fill = fill->literal.text[0];
+            }
+        } else if (name == "IIF") {
+            requireType(arg, 'L', name);
+            for (int branch = 0; branch < 2; ++branch) {
+                expect(",");
+                node->args.push_back(parseOr());
+            }
+            node->type = node->args[1]->type;
+            requireType(*node->args[2], node->type, name);
+            node->width = std::max(node->args[1]->width, node->args[2]->width);
         } else if (name == "DTOS") {
             requireType(arg, 'D', name);
             node->width = 8;
@@ -423,13 +527,15 @@ private:
     std::string_view text_;
     const std::vector<Field>& fields_;
     const std::string& file_;
+    const CodePage& codePage_;
     std::size_t pos_ = 0;
 };
 
 } // namespace
 
-KeyExpression::KeyExpression(std::string_view text, const std::vector<Field>& fields, const std::string& file)
-        : text_(text), root_(Parser(text, fields, file).parseAll())
+KeyExpression::KeyExpression(std::string_view text, const std::vector<Field>& fields, const std::string& file,
+                             const CodePage& codePage)
+        : text_(text), root_(Parser(text, fields, file, codePage).parseAll())
 {
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The small dBase expression language of index tags: field names (any case), `+` to join
-// texts, UPPER, LOWER, TRIM, RTRIM, LTRIM, ALLTRIM, STR, DTOS, SUBSTR, DELETED(), the
-// logical constants and .NOT./.AND./.OR. for FOR conditions.
+// texts, UPPER (in the table's code page), LOWER, TRIM, RTRIM, LTRIM, ALLTRIM, STR, VAL, DTOS,
+// DTOC, CTOD, SUBSTR, LEFT, RIGHT, PADL, PADR, IIF, DELETED(), the logical constants and
+// .NOT./.AND./.OR. for FOR conditions. Dates as text are MM/DD/YY, years read as 19YY.
+#include "dbase/CodePage.h"
 #include "dbase/Field.h"
 
 #include <memory>
@@ -14,7 +16,8 @@ namespace dbase {
 class KeyExpression {
 public:
     // Throws DbaseError naming `file` and the expression when it cannot be evaluated here.
-    KeyExpression(std::string_view text, const std::vector<Field>& fields, const std::string& file);
+    KeyExpression(std::string_view text, const std::vector<Field>& fields, const std::string& file,
+                  const CodePage& codePage = CodePage::windows1252());
     KeyExpression(KeyExpression&&) noexcept;
     KeyExpression& operator=(KeyExpression&&) noexcept;
     ~KeyExpression();

@@ -107,6 +107,7 @@ struct MdxCursor::State {
 
 struct MdxIndex::State {
     std::vector<Field> fields;
+    CodePage codePage = CodePage::windows1252();
     MdxIndex::Access access = MdxIndex::Access::ReadWrite;
     std::unique_ptr<MdxFile> file;
     std::vector<std::unique_ptr<BTree>> tags;
@@ -116,7 +117,7 @@ struct MdxIndex::State {
     {
         tags.clear();
         for (std::uint32_t i = 0; i < file->tagCount(); ++i)
-            tags.push_back(std::make_unique<BTree>(*file, i, fields));
+            tags.push_back(std::make_unique<BTree>(*file, i, fields, codePage));
         refreshInfos();
     }
     void reloadTags()
@@ -225,10 +226,11 @@ MdxIndex::MdxIndex(MdxIndex&&) noexcept = default;
 MdxIndex& MdxIndex::operator=(MdxIndex&&) noexcept = default;
 MdxIndex::~MdxIndex() = default;
 
-MdxIndex MdxIndex::open(const std::string& path, std::vector<Field> fields, Access access)
+MdxIndex MdxIndex::open(const std::string& path, std::vector<Field> fields, Access access, const CodePage& codePage)
 {
     auto state = std::make_unique<State>();
     state->fields = std::move(fields);
+    state->codePage = codePage;
     state->access = access;
     state->file = std::make_unique<MdxFile>(path, access);
     state->loadTags();
@@ -236,7 +238,7 @@ MdxIndex MdxIndex::open(const std::string& path, std::vector<Field> fields, Acce
 }
 
 MdxIndex MdxIndex::create(const std::string& path, std::vector<Field> fields, const std::vector<TagSpec>& tags,
-                          unsigned mode)
+                          unsigned mode, const CodePage& codePage)
 {
     if (tags.empty() || tags.size() > kMaxTags)
         throw DbaseError(path, "an index holds 1 to 47 tags");
@@ -251,12 +253,12 @@ MdxIndex MdxIndex::create(const std::string& path, std::vector<Field> fields, co
             throw DbaseError(path, "tag " + name + " is given twice");
         if (spec.expression.size() > kMaxExpressionText || spec.forExpression.size() > kMaxExpressionText)
             throw DbaseError(path, "tag " + name + ": expression longer than 219 characters");
-        KeyExpression key(spec.expression, fields, path);
+        KeyExpression key(spec.expression, fields, path, codePage);
         if (key.type() == 'L')
             throw DbaseError(path, "tag " + name + ": a condition cannot be a key");
         if (key.type() == 'C' && (key.width() == 0 || key.width() > 100))
             throw DbaseError(path, "tag " + name + ": keys must be 1 to 100 characters long");
-        if (!spec.forExpression.empty() && KeyExpression(spec.forExpression, fields, path).type() != 'L')
+        if (!spec.forExpression.empty() && KeyExpression(spec.forExpression, fields, path, codePage).type() != 'L')
             throw DbaseError(path, "tag " + name + ": the FOR expression is not a condition");
         names.push_back(name);
         types.push_back(key.type());
@@ -272,7 +274,7 @@ MdxIndex MdxIndex::create(const std::string& path, std::vector<Field> fields, co
             file.setTagHeaderPage(std::uint32_t(i), headerPage);
         }
     });
-    return open(path, std::move(fields));
+    return open(path, std::move(fields), Access::ReadWrite, codePage);
 }
 
 const std::string& MdxIndex::path() const
@@ -286,6 +288,15 @@ int MdxIndex::fileDescriptor() const
 std::vector<TagInfo> MdxIndex::tags() const
 {
     return state_->infos;
+}
+
+std::vector<std::string> MdxIndex::unusableTags() const
+{
+    std::vector<std::string> problems;
+    for (const auto& tag : state_->tags)
+        if (!tag->problem().empty())
+            problems.push_back(tag->problem());
+    return problems;
 }
 
 std::optional<std::size_t> MdxIndex::findTag(std::string_view name) const
@@ -314,6 +325,8 @@ std::string MdxIndex::searchKey(std::size_t tagIndex, std::string_view value) co
 
 MdxCursor MdxIndex::cursor(std::size_t tagIndex) const
 {
+    if (const std::string& problem = state_->tag(tagIndex).problem(); !problem.empty())
+        state_->file->fail(problem);
     auto state = std::make_unique<MdxCursor::State>();
     state->tree = &state_->tag(tagIndex);
     return MdxCursor(std::move(state));

@@ -7,6 +7,7 @@
 // Writes go straight to the file in an order that keeps a concurrent reader on a whole tree
 // and leaves a crash recoverable: new blocks first, then the parent that points at them, the
 // file header last. Freed blocks are never reused; reindex() compacts.
+#include "dbase/CodePage.h"
 #include "dbase/Field.h"
 
 #include <cstdint>
@@ -86,11 +87,15 @@ public:
     // Opens an existing production index. `fields` are the table's columns: key and FOR
     // expressions are checked against them now, so a tag the engine cannot evaluate is
     // reported at open with the file name and the expression.
-    static MdxIndex open(const std::string& path, std::vector<Field> fields, Access access = Access::ReadWrite);
+    // `codePage` is the table's: UPPER() follows its letters. A tag the engine cannot use (an
+    // expression it cannot evaluate, a damaged tag header) does not stop the others: it is
+    // listed by unusableTags() and every use of it fails naming it.
+    static MdxIndex open(const std::string& path, std::vector<Field> fields, Access access = Access::ReadWrite,
+                         const CodePage& codePage = CodePage::windows1252());
     // Creates (or replaces) the index with the given tags, all empty, with the permission bits
     // `mode`; fill it with reindex().
     static MdxIndex create(const std::string& path, std::vector<Field> fields, const std::vector<TagSpec>& tags,
-                           unsigned mode = 0644);
+                           unsigned mode = 0644, const CodePage& codePage = CodePage::windows1252());
 
     MdxIndex(MdxIndex&&) noexcept;
     MdxIndex& operator=(MdxIndex&&) noexcept;
@@ -102,6 +107,8 @@ public:
     int fileDescriptor() const;
 
     std::vector<TagInfo> tags() const;
+    // Why each tag that cannot be used cannot, naming the tag and its expression.
+    std::vector<std::string> unusableTags() const;
     std::optional<std::size_t> findTag(std::string_view name) const; // case-insensitive
     const TagInfo& tag(std::size_t tagIndex) const;
 

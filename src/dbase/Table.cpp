@@ -66,12 +66,14 @@ std::string existingIndexPath(const std::string& tablePath)
     return otherCase;
 }
 
-std::unique_ptr<MdxIndex> openIndex(const std::string& path, const std::vector<Field>& fields, DbfFile::Access access)
+std::unique_ptr<MdxIndex> openIndex(const std::string& path, const RecordLayout& layout, DbfFile::Access access)
 {
     if (!exists(path))
         throw DbaseError(path, "the table's production index is missing");
-    return std::make_unique<MdxIndex>(MdxIndex::open(
-        path, fields, access == DbfFile::Access::ReadWrite ? MdxIndex::Access::ReadWrite : MdxIndex::Access::ReadOnly));
+    return std::make_unique<MdxIndex>(
+        MdxIndex::open(path, layout.fields,
+                       access == DbfFile::Access::ReadWrite ? MdxIndex::Access::ReadWrite : MdxIndex::Access::ReadOnly,
+                       layout.codePage));
 }
 
 bool sameFile(int fd, const std::string& path)
@@ -133,7 +135,7 @@ Table Table::open(const std::string& path, Access access, Options options)
     DbfFile dbf = DbfFile::open(path, access);
     std::unique_ptr<MdxIndex> mdx;
     if (dbf.hasProductionIndex())
-        mdx = openIndex(existingIndexPath(path), dbf.layout().fields, access);
+        mdx = openIndex(existingIndexPath(path), dbf.layout(), access);
     Table table(std::move(dbf), std::move(mdx), options);
     if (table.journal_)
         table.settleOnOpen();
@@ -208,7 +210,7 @@ void Table::followReplacedIndex() const
     if (!mdx_ || sameFile(mdx_->fileDescriptor(), mdx_->path()))
         return;
     const std::string mdxPath = mdx_->path();
-    mdx_ = openIndex(mdxPath, layout_->fields, dbf_.writable() ? Access::ReadWrite : Access::ReadOnly);
+    mdx_ = openIndex(mdxPath, *layout_, dbf_.writable() ? Access::ReadWrite : Access::ReadOnly);
 }
 
 ByteRangeLock Table::lockIndex() const
@@ -252,8 +254,18 @@ std::uint32_t Table::appendWithCounter(Record& record, std::string_view counterF
     });
 }
 
+void Table::requireChangeable() const
+{
+    if (!mdx_)
+        return;
+    const auto problems = mdx_->unusableTags();
+    if (!problems.empty())
+        throw DbaseError(path(), "the table can be read but not changed: " + problems.front());
+}
+
 std::uint32_t Table::appendLocked(Record& record, const std::function<void(Record&)>& beforeWrite)
 {
+    requireChangeable();
     if (record.bytes().size() != layout_->recordLength)
         throw DbaseError(path(), "the record does not belong to this table");
     const int fd = dbf_.fileDescriptor();
@@ -313,6 +325,7 @@ void Table::recall(std::uint32_t recordNumber)
 
 void Table::rewrite(std::uint32_t recordNumber, const std::function<std::string(const std::string&)>& change)
 {
+    requireChangeable();
     read(recordNumber); // refuses a number outside the table
     ByteRangeLock recordLock = ByteRangeLock::acquireRecord(dbf_.fileDescriptor(), recordNumber, timeout(), path());
     ByteRangeLock indexLock = lockIndex();
@@ -352,6 +365,8 @@ void Table::settlePendingChange() const
 
 void Table::settleOnOpen()
 {
+    if (!mdx_->unusableTags().empty())
+        return; // nothing can be settled or written until its index is rebuilt
     const std::uint32_t count = dbf_.recordCount();
     if (dbf_.recordsInFile() > count || journal_->pending()) {
         // Keys a killed append left for records past the count go too; the append lock keeps a
@@ -571,11 +586,49 @@ Record TagCursor::record() const
 void Table::reindex()
 {
     requireIndex();
+    requireChangeable();
     ByteRangeLock tableLock = ByteRangeLock::acquire(dbf_.fileDescriptor(), LockScheme::table(), Kind::Exclusive,
                                                      timeout(), path(), "the table");
     ByteRangeLock indexLock = lockIndex();
     mdx_->reindex(records());
     stale_.clear();
+}
+
+std::vector<TagSpec> Table::tagSpecs() const
+{
+    std::vector<TagSpec> specs;
+    for (const TagInfo& tag : tags())
+        specs.push_back({tag.name, tag.expression, tag.forExpression, tag.unique, tag.descending});
+    return specs;
+}
+
+void Table::rebuildIndex(const std::string& path, const std::vector<TagSpec>& tags)
+{
+    DbfFile dbf = DbfFile::open(path, Access::ReadWrite);
+    const Options options;
+    ByteRangeLock tableLock = ByteRangeLock::acquire(dbf.fileDescriptor(), LockScheme::table(), Kind::Exclusive,
+                                                     options.lockTimeout, path, "the table");
+    const std::string mdxPath = existingIndexPath(path);
+    const unsigned mode = permissionsOf(dbf.fileDescriptor(), path);
+    // Whatever the old file holds, the index lock on it keeps our other writers out meanwhile.
+    struct OldIndex {
+        int fd;
+        ~OldIndex()
+        {
+            if (fd >= 0)
+                Environment::current().closeFile(fd);
+        }
+    } old{Environment::current().openFile(mdxPath, Environment::Access::ReadWrite)};
+    ByteRangeLock indexLock;
+    if (old.fd >= 0)
+        indexLock = ByteRangeLock::acquire(old.fd, LockScheme::index(), Kind::Exclusive, options.lockTimeout, mdxPath,
+                                           "the index");
+    const RecordLayout& layout = dbf.layout();
+    MdxIndex mdx = MdxIndex::create(mdxPath, layout.fields, tags, mode, layout.codePage);
+    Table table(std::move(dbf), nullptr, options);
+    mdx.reindex(table.records());
+    ChangeJournal(besideTable(path, ".JNL"), mode).clear(); // its change is in the new index
+    table.dbf_.markProductionIndex();
 }
 
 std::vector<std::string> Table::check() const

@@ -118,6 +118,15 @@ public:
 
     // Rebuilds every tag from the records, holding the whole table.
     void reindex();
+    // Writes a new production index with `tags` for the table at `path`, whatever the state of its
+    // old one (missing, unreadable, a tag it cannot evaluate), holding the whole table. The tags
+    // come from the caller: the structure registered for one of the program's tables, or the tag
+    // list of the old index (tagSpecs()).
+    static void rebuildIndex(const std::string& path, const std::vector<TagSpec>& tags);
+    // Why each tag that cannot be used cannot (the table then refuses changes until rebuilt).
+    std::vector<std::string> indexProblems() const { return mdx_ ? mdx_->unusableTags() : std::vector<std::string>{}; }
+    // The tags as specifications for a rebuild.
+    std::vector<TagSpec> tagSpecs() const;
     // Empty, or why the index is behind the table (a row added by a program that left the index
     // alone): then appendWithCounter() refuses to hand out a code until the index is rebuilt.
     const std::string& staleIndex() const { return stale_; }
@@ -134,6 +143,8 @@ private:
     std::optional<std::vector<const Field*>> keyFields(std::size_t tag) const;
     void forEachRaw(const RecordVisitor& visit) const;
     void requireIndex() const;
+    // Refuses a change when a tag cannot be kept in step (its expression cannot be evaluated).
+    void requireChangeable() const;
 
     // Reopens the index when another station's reindex replaced its file.
     void followReplacedIndex() const;

@@ -41,12 +41,50 @@ TEST(KeyExpression, EvaluatesTheFunctionsOfIndexTags)
         {"STR(SALDO,5)", "  -13", 5},
         {"SUBSTR(NOMBRE,3,2)", "an", 2},
         {"DTOS(ALTA)+\"x\"", "20240131x", 9},
+        {"LEFT(NOMBRE,4)", "  an", 4},
+        {"RIGHT(TRIM(NOMBRE),2)", "na", 2},
+        {"PADL(ALLTRIM(NOMBRE),5)", "  ana", 5},
+        {"PADR(ALLTRIM(NOMBRE),6,'.')", "ana...", 6},
+        {"DTOC(ALTA)", "01/31/24", 8},
+        {"IIF(ACTIVO, UPPER(NOMBRE), NOMBRE)", "  ANA   ", 8},
+        {"IIF(.NOT. ACTIVO, 'no', DTOS(CTOD('02/29/96')))", "19960229", 8},
     };
     for (const auto& c : cases) {
         const KeyExpression e(c.expression, kFields, "T.MDX");
         EXPECT_EQ(e.type(), 'C') << c.expression;
         EXPECT_EQ(e.width(), c.width) << c.expression;
         EXPECT_EQ(e.key(kRecord, c.width), c.key) << c.expression;
+    }
+}
+
+// UPPER() as the tables' own writers apply it: the letters of the code page, accents included.
+TEST(KeyExpression, UpperCaseFollowsTheTablesCodePage)
+{
+    const std::vector<Field> text = {{"NOMBRE", 'C', 6, 0, 1}};
+    const struct {
+        CodePage codePage;
+        const char* lower;
+        const char* upper;
+    } cases[] = {
+        {CodePage::windows1252(), "\xF1\xE1\xE9\xFC\xE7z", "\xD1\xC1\xC9\xDC\xC7Z"}, // ñáéüçz
+        {CodePage::windows1252(), "\xF7\xFF\x9A\x9C\x9E ", "\xF7\x9F\x8A\x8C\x8E "}, // ÷ stays, ÿ → Ÿ, š œ ž
+        {CodePage::fromLdid(0x02, "T"), "\xA4\xA0\x82\x81\x87 ", "\xA5\xB5\x90\x9A\x80 "}, // cp850 ñáéüç
+        {CodePage::fromLdid(0x01, "T"), "\xA4\xA0\x82\x81\x87 ", "\xA5\xA0\x90\x9A\x80 "}, // cp437 has no Á
+    };
+    for (const auto& c : cases) {
+        const KeyExpression e("UPPER(NOMBRE)", text, "T.MDX", c.codePage);
+        EXPECT_EQ(hex(e.key(std::string(" ") + c.lower, 6)), hex(c.upper)) << c.codePage.name();
+    }
+}
+
+TEST(KeyExpression, ValGivesTheNumberAtTheStartOfAText)
+{
+    const std::vector<Field> text = {{"CODIGO", 'C', 8, 0, 1}};
+    for (const auto& [field, number] : std::vector<std::pair<std::string, std::string>>{
+             {"   123  ", "123"}, {"-4.50abc", "-4.5"}, {"x12     ", "0"}, {"        ", "0"}}) {
+        const KeyExpression e("VAL(CODIGO)", text, "T.MDX");
+        EXPECT_EQ(e.type(), 'N');
+        EXPECT_EQ(e.key(" " + field, 12), *numeric_key::fromDecimal(number)) << field;
     }
 }
 

@@ -1,10 +1,13 @@
 // The table tool run as users run it: its output, its exit status and its repairs.
 #include "DbfTestFiles.h"
 
+#include "dbase/DbaseError.h"
 #include "dbase/SampleClientes.h"
 #include "dbase/Table.h"
 
 #include <QProcess>
+
+#include <functional>
 
 using namespace dbase;
 
@@ -74,6 +77,94 @@ TEST(TablasTool, CheckReportsAStaleIndexAndReindexRepairsIt)
     EXPECT_EQ(tablas({"reindex", QString::fromStdString(path)}).status, 0);
     EXPECT_EQ(tablas({"check", QString::fromStdString(path)}).status, 0);
     EXPECT_TRUE(has(tablas({"find", QString::fromStdString(path), "CODIGO", "999"}).out, ",999,"));
+}
+
+// A lost or damaged production index: the tool rebuilds it from what it knows of the table.
+TEST(TablasTool, ReindexRebuildsAMissingOrDamagedIndex)
+{
+    const struct {
+        const char* name;
+        const char* table;
+        std::function<void(const QTemporaryDir&)> damage;
+        const char* from;
+    } cases[] = {
+        {"a client table without its index", "CLIENTES.DBF",
+         [](const QTemporaryDir& dir) { QFile::remove(dir.filePath("CLIENTES.MDX")); }, "registered structure"},
+        {"a client table whose index header is garbage", "CLIENTES.DBF",
+         [](const QTemporaryDir& dir) { dbasetest::patchBytes(dir.filePath("CLIENTES.MDX").toStdString(), 0, "xxxx"); },
+         "registered structure"},
+        {"a foreign table whose tag has an unknown key type", "NOTAS.DBF",
+         [](const QTemporaryDir& dir) {
+             const std::string mdx = dir.filePath("NOTAS.MDX").toStdString();
+             QFile f(QString::fromStdString(mdx));
+             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+             const QByteArray bytes = f.readAll();
+             const auto page = quint32(quint8(bytes[544])) | quint32(quint8(bytes[545])) << 8;
+             dbasetest::patchBytes(mdx, qint64(page) * 512 + 9, "Z");
+         },
+         "index"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const std::string path = dir.filePath(c.table).toStdString();
+        if (std::string(c.table) == "CLIENTES.DBF") {
+            sample::createClientes(path, 30);
+        } else {
+            Table t = Table::create(path, {{"TEXTO", 'C', 30, 0, 0}}, {{"TEXTO", "UPPER(TEXTO)", "", false, false}});
+            Record r = t.newRecord();
+            r.setText("TEXTO", "peña");
+            t.append(r);
+        }
+        c.damage(dir);
+        EXPECT_NE(tablas({"check", QString::fromStdString(path)}).status, 0);
+        const ToolRun rebuilt = tablas({"reindex", QString::fromStdString(path)});
+        EXPECT_EQ(rebuilt.status, 0) << rebuilt.err;
+        EXPECT_TRUE(has(rebuilt.out, std::string("rebuilt from its ") + c.from)) << rebuilt.out;
+        const ToolRun check = tablas({"check", QString::fromStdString(path)});
+        EXPECT_EQ(check.status, 0) << check.out;
+    }
+}
+
+// One tag the engine cannot evaluate: the table still shows, reads and seeks on its other tags.
+TEST(TablasTool, ATagThatCannotBeEvaluatedLeavesTheTableReadable)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("NOTAS.DBF");
+    {
+        Table t = Table::create(path.toStdString(), {{"TEXTO", 'C', 30, 0, 0}, {"NUM", 'N', 5, 0, 0}},
+                                {{"NUM", "NUM", "", false, false}, {"TEXTO", "UPPER(TEXTO)", "", false, false}});
+        Record r = t.newRecord();
+        r.setText("TEXTO", "uno");
+        r.setInteger("NUM", 1);
+        t.append(r);
+    }
+    const std::string mdx = dir.filePath("NOTAS.MDX").toStdString();
+    QFile f(QString::fromStdString(mdx));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const qint64 at = f.readAll().indexOf("UPPER(TEXTO)");
+    f.close();
+    ASSERT_GT(at, 0);
+    dbasetest::patchBytes(mdx, at, "CHAOS(TEXTO)");
+
+    const ToolRun info = tablas({"info", path});
+    EXPECT_EQ(info.status, 0) << info.err;
+    EXPECT_TRUE(has(info.out, "Cannot be used: tag TEXTO (expression \"CHAOS(TEXTO)\")")) << info.out;
+    EXPECT_EQ(tablas({"dump", path}).out, "DELETED,TEXTO,NUM\n,uno,1\n");
+    EXPECT_EQ(tablas({"find", path, "NUM", "1"}).status, 0);
+    const ToolRun onIt = tablas({"find", path, "TEXTO", "UNO"});
+    EXPECT_EQ(onIt.status, 1);
+    EXPECT_TRUE(has(onIt.err, "CHAOS(TEXTO)")) << onIt.err;
+
+    Table t = Table::open(path.toStdString());
+    EXPECT_EQ(t.seek("NUM", {std::int64_t(1)})->text("TEXTO"), "uno");
+    try {
+        t.append(t.newRecord());
+        ADD_FAILURE() << "a row went in without its key in tag TEXTO";
+    } catch (const DbaseError& e) {
+        EXPECT_TRUE(has(e.what(), "can be read but not changed: tag TEXTO (expression \"CHAOS(TEXTO)\")")) << e.what();
+    }
+    EXPECT_EQ(t.recordCount(), 1u);
 }
 
 TEST(TablasTool, ADamagedTableIsAnErrorNamingTheFile)

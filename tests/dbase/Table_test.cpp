@@ -150,6 +150,58 @@ TEST(Table, OpensTheDbaseSampleWithItsIndex)
     EXPECT_TRUE(t.check().empty());
 }
 
+// A row another program appended without touching the index: no code may be handed out, since the
+// highest key would repeat one.
+TEST_F(ClientesTable, AStaleIndexStopsNewCodesWithAMessage)
+{
+    {
+        DbfFile raw = DbfFile::open(path_, DbfFile::Access::ReadWrite);
+        Record r(std::make_shared<RecordLayout>(raw.layout()), raw.readRecord(50), 51);
+        r.setInteger("CODCLIENTE", 51);
+        raw.writeAppendedRecords(51, r.bytes());
+        raw.writeRecordCount(51, DbfFile::today());
+    }
+    Table t = Table::open(path_);
+    EXPECT_NE(t.staleIndex().find("record 51 has no key in tag CODIGO"), std::string::npos) << t.staleIndex();
+    Record r = t.newRecord();
+    try {
+        t.appendWithCounter(r, "CODCLIENTE", "CODIGO");
+        ADD_FAILURE() << "a code was handed out from a stale index";
+    } catch (const DbaseError& e) {
+        EXPECT_NE(std::string(e.what()).find("no new code is given until the index is rebuilt"), std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(t.recordCount(), 51u);
+    t.reindex();
+    EXPECT_EQ(t.appendWithCounter(r, "CODCLIENTE", "CODIGO"), 52u);
+    EXPECT_EQ(r.integer("CODCLIENTE"), 52);
+}
+
+// Some writers leave a descriptor of length 0 after the columns, counted by the header length only.
+TEST(Table, ReadsATableWithAJunkDescriptor)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("JUNK.DBF").toStdString();
+    QByteArray header(32, '\0');
+    header[0] = 0x03;
+    header[4] = 1;        // one record
+    header[8] = char(97); // 32 + 2 descriptors + terminator
+    header[10] = 6;       // deletion byte + C(5)
+    QByteArray text(32, '\0'), junk(32, '\0');
+    text.replace(0, 5, "TEXTO");
+    text[11] = 'C';
+    text[16] = 5;
+    junk.replace(0, 4, "JUNK");
+    junk[11] = '`';
+    QFile f(QString::fromStdString(path));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(header + text + junk + "\x0D" + " hola " + "\x1A");
+    f.close();
+    const Table t = Table::open(path, Table::Access::ReadOnly);
+    ASSERT_EQ(t.fields().size(), 1u);
+    EXPECT_EQ(t.read(1).text("TEXTO"), "hola");
+}
+
 TEST(Table, MissingProductionIndexIsReported)
 {
     QTemporaryDir dir;

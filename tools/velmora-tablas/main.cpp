@@ -1,12 +1,17 @@
 // velmora-tablas: the dBase table tool.
 //   info TABLE              header, columns, code page, tags with their expressions
 //   check TABLE             exit status 0 when the table and its index are sound, 1 otherwise
-//   reindex TABLE           rebuild every tag of the production index
+//   reindex TABLE           rebuild the production index: from the registered structure of one of the
+//                           program's tables, else from the index's own tag list (even when the
+//                           index is damaged or missing a tag the engine can evaluate)
 //   find TABLE TAG VALUE    the first record whose key equals VALUE, as CSV
 //   dump TABLE              every record as CSV (UTF-8); the first column marks deleted records
+#include "clients/EstructuraClientes.h"
 #include "dbase/DbaseError.h"
 #include "dbase/HexText.h"
 #include "dbase/Table.h"
+#include "outside/tables/EstructuraTabla.h"
+#include "reference/TablasReferencia.h"
 
 #include <cstdio>
 #include <iostream>
@@ -81,6 +86,8 @@ int info(const Table& table)
             std::cout << (tag.forExpression.empty() ? "" : "  FOR " + tag.forExpression)
                       << (tag.unique ? "  unique" : "") << (tag.descending ? "  descending" : "") << '\n';
         }
+        for (const std::string& problem : table.indexProblems())
+            std::cout << "Cannot be used: " << problem << '\n';
     }
     return 0;
 }
@@ -132,9 +139,15 @@ int main(int argc, char** argv)
     if (args.size() < 2)
         return usage();
     const std::string& command = args[0];
-    const bool writes = command == "reindex";
     try {
-        Table table = Table::open(args[1], writes ? Table::Access::ReadWrite : Table::Access::ReadOnly);
+        if (command == "reindex" && args.size() == 2) {
+            RegistraEstructuraClientes();
+            RegistraTablasReferencia();
+            const QString from = ReconstruyeIndiceTabla(QString::fromStdString(args[1]));
+            std::cout << args[1] << ": index rebuilt from its " << from.toStdString() << '\n';
+            return 0;
+        }
+        Table table = Table::open(args[1], Table::Access::ReadOnly);
         if (command == "info" && args.size() == 2)
             return info(table);
         if (command == "check" && args.size() == 2)
@@ -143,11 +156,6 @@ int main(int argc, char** argv)
             return dump(table);
         if (command == "find" && args.size() == 4)
             return find(table, args[2], args[3]);
-        if (writes && args.size() == 2) {
-            table.reindex();
-            std::cout << table.path() << ": index rebuilt\n";
-            return 0;
-        }
         return usage();
     } catch (const std::exception& e) {
         std::cerr << "velmora-tablas: " << e.what() << '\n';

@@ -1,5 +1,6 @@
 #include "outside/tables/EstructuraTabla.h"
 
+#include "dbase/DbaseError.h"
 #include "dbase/Table.h"
 #include "outside/dataset/FieldValue.h"
 #include "outside/tables/TablaError.h"
@@ -206,6 +207,28 @@ std::optional<EstructuraTabla> EstructuraRegistrada(const QString& fichero)
     if (it == registro().end())
         return std::nullopt;
     return it->second;
+}
+
+QString ReconstruyeIndiceTabla(const QString& ruta)
+{
+    const std::string camino = ruta.toStdString();
+    if (const auto registrada = EstructuraRegistrada(QFileInfo(ruta).fileName())) {
+        dbase::Table::rebuildIndex(camino, registrada->indices);
+        return QStringLiteral("registered structure");
+    }
+    std::vector<dbase::TagSpec> etiquetas;
+    {
+        dbase::Table tabla = dbase::Table::open(camino);
+        if (!tabla.hasIndex())
+            throw dbase::DbaseError(camino, "the table has no index to rebuild and no registered structure");
+        if (tabla.indexProblems().empty()) {
+            tabla.reindex(); // keeps what the other engine wrote in the tag headers
+            return QStringLiteral("index");
+        }
+        etiquetas = tabla.tagSpecs(); // a tag header the engine cannot use: only its description is read
+    }
+    dbase::Table::rebuildIndex(camino, etiquetas);
+    return QStringLiteral("index");
 }
 
 bool ActualizaEstructuraTabla(const QString& ruta)

@@ -26,6 +26,12 @@ void RegistraEstructuraTabla(const QString& fichero, std::vector<dbase::Field> c
                              std::vector<dbase::TagSpec> indices);
 std::optional<EstructuraTabla> EstructuraRegistrada(const QString& fichero);
 
+// Writes a new production index for the table at `ruta`: with the tags of its registered structure
+// when it is one of the program's tables, otherwise with the tag list of its index when that can be
+// read. Answers where the tags came from ("registered structure" or "index"); throws
+// dbase::DbaseError when neither can give them.
+QString ReconstruyeIndiceTabla(const QString& ruta);
+
 // Brings the existing table at `ruta` to its registered structure. Answers whether it changed it;
 // a table without a registered structure, or already current, is left alone.
 bool ActualizaEstructuraTabla(const QString& ruta);
