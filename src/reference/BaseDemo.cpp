@@ -5,6 +5,7 @@
 #include "dbase/Table.h"
 #include "outside/tables/EstructuraTabla.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -221,7 +222,10 @@ void trasladaTablas(const QDir& trabajo, const QDir& destino)
 
 QString CarpetaDatosDemo()
 {
-    return QStringLiteral(VELMORA_DATOS_DEMO);
+    const QString instaladas = QDir::cleanPath(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(VELMORA_DATOS_DEMO_INSTALADOS)));
+    const QString fuentes = QStringLiteral(VELMORA_DATOS_DEMO); // empty in a build for a package
+    return QFileInfo::exists(instaladas) || fuentes.isEmpty() ? instaladas : fuentes;
 }
 
 void ConstruyeBaseDemo(const QString& carpeta, const QString& datos)

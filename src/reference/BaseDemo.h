@@ -4,7 +4,8 @@
 // CLIENTES and SCNCLI with the sample clients, and an empty FINCAS, every table with its MDX.
 #include <QString>
 
-// The sources of the build tree this program was compiled from.
+// The installed sources (share/velmora/demo beside the programs' folder), or when there are none
+// the sources of the build tree this program was compiled from.
 QString CarpetaDatosDemo();
 
 // Writes the tables into `carpeta` (created when missing). The client tables take the structure

@@ -50,7 +50,7 @@ protected:
         EscribeIni(ini, "CARPETAS", "Imagenes", Ruta("Imagenes"));
         EscribeIni(ini, "ESCANERES", "TwainResolucion", "50");
         EscribeIni(ini, "LOTE", "Dispositivo", "test:0");
-        EscribeIni(ini, "LOTE", "Velmora", kVelmora);
+        // No "[LOTE] Velmora": the batch program starts the velmora beside it, as when installed.
         entorno_.insert("VELMORA_CONFIG", ini);
         entorno_.insert("SANE_CONFIG_DIR", sane_.carpeta());
         entorno_.insert("QT_QPA_PLATFORM", "offscreen");

@@ -1,7 +1,8 @@
 // velmora-demo: writes the demo database into a folder.
 //   velmora-demo FOLDER [SOURCES]
-// SOURCES is the folder of the CSV sources; by default the data/ folder of the sources this program
-// was built from. Prints how long the build took; exit status 0 on success, 1 with the reason.
+// SOURCES is the folder of the CSV sources; by default the installed ones, else the data/ folder of
+// the sources this program was built from. Prints how long the build took; exit status 0 on
+// success, 1 with the reason.
 #include "clients/EstructuraClientes.h"
 #include "reference/BaseDemo.h"
 

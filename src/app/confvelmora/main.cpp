@@ -13,6 +13,7 @@ int main(int argc, char** argv)
 {
     QApplication aplicacion(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ConfVelmora"));
+    QApplication::setDesktopFileName(QStringLiteral("es.velmora.ConfVelmora")); // its menu entry and icon
 
     CanalMensajes canal;
     switch (canal.escucha(PROGRAMA_CONF_VELMORA)) {

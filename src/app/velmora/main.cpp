@@ -74,6 +74,7 @@ int main(int argc, char** argv)
 {
     TAplicacionVelmora app(argc, argv);
     app.setApplicationName(QStringLiteral("Velmora"));
+    app.setDesktopFileName(QStringLiteral("es.velmora.Velmora")); // its menu entry and icon
     const OpcionesVelmora opciones = LeeOpciones(app.arguments());
     if (!opciones.error.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(opciones.error));
