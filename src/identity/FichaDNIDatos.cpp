@@ -410,6 +410,11 @@ ValoresFicha ValoresDeRegistro(const TDNIStruct& registro, bool deOCR)
 ValoresFicha ValoresClienteNuevo(const TDNIStruct& registro, int tipoElegido)
 {
     ValoresFicha valores = ValoresDeRegistro(registro, true);
+    // Lists the document leaves blank keep what the window chose for them (ESPAÑA, for one).
+    for (const EnlaceFicha& e : kEnlaces) {
+        if (e.clase == C::ListaTexto && valores.value(nombre(e.control)).toString().isEmpty())
+            valores.remove(nombre(e.control));
+    }
     for (const char* caja : {"advEDocumento", "advEDocumento1", "advCBTipoDocumento1"})
         valores.remove(nombre(caja));
     valores.insert(QStringLiteral("advCBTipoDocumento"),

@@ -232,6 +232,8 @@ void TClaseCodPostales::CargaProvincias(QComboBox& lista) const
 void TClaseCodPostales::Selecciona(QComboBox& lista, const QString& valor)
 {
     const QString buscado = valor.trimmed();
+    int porPrincipio = -1;
+    int vecesPorPrincipio = 0;
     for (int i = 0; !buscado.isEmpty() && i < lista.count(); ++i) {
         const QString texto = lista.itemText(i);
         if (LimpiaCodigos(texto).compare(buscado, Qt::CaseInsensitive) == 0
@@ -240,6 +242,15 @@ void TClaseCodPostales::Selecciona(QComboBox& lista, const QString& valor)
             lista.setCurrentIndex(i);
             return;
         }
+        if (texto.startsWith(buscado, Qt::CaseInsensitive)) {
+            porPrincipio = i;
+            ++vecesPorPrincipio;
+        }
+    }
+    // A short form that names one entry only ("ESP" for "ESPAÑA") is that entry.
+    if (buscado.size() >= 3 && vecesPorPrincipio == 1) {
+        lista.setCurrentIndex(porPrincipio);
+        return;
     }
     lista.setCurrentIndex(-1);
     if (lista.isEditable())

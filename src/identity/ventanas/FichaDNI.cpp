@@ -89,6 +89,8 @@ TFFichaDNI::TFFichaDNI(QWidget* owner, bool reconocimiento, const QString& anver
     fechaValidezAlAbrir(reconocimiento);
     conectaControles();
     TomaFocoForm(this);
+    if (!completo_)
+        adjustSize();
     fichaAbierta = this;
 }
 

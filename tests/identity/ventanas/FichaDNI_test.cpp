@@ -171,6 +171,8 @@ TEST_F(FichaDNITest, UnClienteNuevoQuedaEnLaTablaConSusImagenes)
     EXPECT_EQ(control<QLineEdit>(ficha, "advEDocumento")->text(), "12345678Z") << "N.I.F. letter completed";
     EXPECT_EQ(control<QLineEdit>(ficha, "advEApellidos")->text(), "PRUEBA NUEVA");
     EXPECT_FALSE(control<QPushButton>(ficha, "advGBNuevo")->isEnabled());
+    EXPECT_EQ(control<QComboBox>(ficha, "advCBNacionalidad")->currentText(), "ESPAÑA [ES]") << "read as ESP";
+    EXPECT_EQ(control<QComboBox>(ficha, "advCBPaisNacimiento")->currentText(), "ESPAÑA [ES]") << "kept when not read";
 
     // The locality is suggested as it is typed and taken from the grid with its codes.
     auto* localidad = control<QLineEdit>(ficha, "advELocalidad");
@@ -205,6 +207,7 @@ TEST_F(FichaDNITest, UnClienteNuevoQuedaEnLaTablaConSusImagenes)
     EXPECT_EQ(cliente->text("COD_INE"), "18140");
     EXPECT_EQ(cliente->text("PROV"), "GRANADA");
     EXPECT_EQ(cliente->text("COD_PROV"), "18");
+    EXPECT_EQ(cliente->text("NACIONALID"), "ESPAÑA");
     EXPECT_TRUE(dbase::Table::open(norvel("CLIENTES.DBF").toStdString()).check().empty());
     EXPECT_EQ(filas(xml("Prev/D12345678Z.XML"), "Clase"), (QStringList{"DNIA", "DNIR", "FICHA"}));
 }
