@@ -1,0 +1,354 @@
+#include "identity/reconocimiento/LectorZona.h"
+
+#include <QDir>
+#include <QImageReader>
+#include <leptonica/allheaders.h>
+#include <tesseract/baseapi.h>
+#include <tesseract/resultiterator.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+// Pages are searched for the zone at this resolution, where its characters are about ten pixels high.
+constexpr double kPppBusqueda = 100.0;
+// Resolution of a file that does not tell its own: the station scans at 300 dots per inch.
+constexpr double kPppSupuesta = 300.0;
+constexpr double kPppMinimo = 72.0;
+constexpr double kPppMaximo = 1200.0;
+// Tesseract reads the zone best with capitals about this many pixels high.
+constexpr double kAlturaLectura = 20.0;
+// Larger pictures are no scanned document (an A3 bed at 1200 dots per inch is under this).
+constexpr qint64 kPixelesMaximos = 300'000'000;
+// A skew Leptonica is less sure of than this is noise.
+constexpr float kConfianzaGiro = 1.0F;
+// Bands tried per page, best first.
+constexpr int kBandasMaximas = 3;
+constexpr double kMm = 1.0 / 25.4;
+
+struct BorraPix {
+    void operator()(Pix* pix) const { pixDestroy(&pix); }
+};
+using PixPtr = std::unique_ptr<Pix, BorraPix>;
+
+struct BorraBoxa {
+    void operator()(Boxa* cajas) const { boxaDestroy(&cajas); }
+};
+
+PixPtr AGris(const QImage& imagen)
+{
+    const QImage gris = imagen.convertToFormat(QImage::Format_Grayscale8);
+    PixPtr pix(pixCreate(gris.width(), gris.height(), 8));
+    l_uint32* datos = pixGetData(pix.get());
+    const int palabras = pixGetWpl(pix.get());
+    for (int y = 0; y < gris.height(); ++y) {
+        const uchar* origen = gris.constScanLine(y);
+        l_uint32* linea = datos + qsizetype(y) * palabras;
+        for (int x = 0; x < gris.width(); ++x)
+            SET_DATA_BYTE(linea, x, origen[x]);
+    }
+    return pix;
+}
+
+double PppDe(const QImage& imagen)
+{
+    const double ppp = imagen.dotsPerMeterX() * 0.0254;
+    return ppp >= kPppMinimo && ppp <= kPppMaximo ? ppp : kPppSupuesta;
+}
+
+struct Caja {
+    int x, y, w, h;
+    double centroY() const { return y + h / 2.0; }
+};
+
+// A band of two or three lines of equal length stacked at the zone's spacing.
+struct Banda {
+    Caja caja;
+    int lineas;
+    double alturaLinea;
+};
+
+// Lines of text as blobs: characters closed into one piece each line.
+std::vector<Caja> LineasCandidatas(Pix* binaria, double ppp)
+{
+    const int cierre = std::max(3, int(std::lround(2.6 * kMm * ppp)));
+    PixPtr cerrada(pixCloseBrick(nullptr, binaria, cierre, 1));
+    std::unique_ptr<Boxa, BorraBoxa> cajas(pixConnCompBB(cerrada.get(), 8));
+    std::vector<Caja> lineas;
+    const double altoMinimo = 1.2 * kMm * ppp;
+    const double altoMaximo = 5.0 * kMm * ppp;
+    for (int i = 0; cajas && i < boxaGetCount(cajas.get()); ++i) {
+        Caja c{};
+        boxaGetBoxGeometry(cajas.get(), i, &c.x, &c.y, &c.w, &c.h);
+        if (c.h >= altoMinimo && c.h <= altoMaximo && c.w >= 15 * c.h && c.w <= 70 * c.h)
+            lineas.push_back(c);
+    }
+    std::sort(lineas.begin(), lineas.end(), [](const Caja& a, const Caja& b) { return a.y < b.y; });
+    return lineas;
+}
+
+bool Siguiente(const Caja& a, const Caja& b, double ppp)
+{
+    const double holgura = 3.0 * kMm * ppp;
+    const double alto = std::max(a.h, b.h);
+    const double salto = b.centroY() - a.centroY();
+    return std::abs(a.x - b.x) <= holgura && std::abs(a.w - b.w) <= 0.06 * a.w + holgura && salto >= 1.2 * alto
+        && salto <= 2.8 * alto;
+}
+
+std::vector<Banda> BuscaBandas(Pix* binaria, double ppp)
+{
+    const std::vector<Caja> lineas = LineasCandidatas(binaria, ppp);
+    std::vector<Banda> bandas;
+    std::vector<bool> usada(lineas.size(), false);
+    for (size_t i = 0; i < lineas.size(); ++i) {
+        if (usada[i])
+            continue;
+        std::vector<size_t> cadena{i};
+        for (size_t j = i + 1; j < lineas.size() && cadena.size() < 3; ++j) {
+            if (Siguiente(lineas[cadena.back()], lineas[j], ppp))
+                cadena.push_back(j);
+        }
+        if (cadena.size() < 2)
+            continue;
+        Caja u = lineas[cadena.front()];
+        double altura = 0;
+        for (size_t k : cadena) {
+            usada[k] = true;
+            const Caja& c = lineas[k];
+            const int x2 = std::max(u.x + u.w, c.x + c.w);
+            const int y2 = std::max(u.y + u.h, c.y + c.h);
+            u.x = std::min(u.x, c.x);
+            u.y = std::min(u.y, c.y);
+            u.w = x2 - u.x;
+            u.h = y2 - u.y;
+            altura += c.h;
+        }
+        bandas.push_back({u, int(cadena.size()), altura / double(cadena.size())});
+    }
+    // Three-line bands first (cards), then the longest.
+    std::stable_sort(bandas.begin(), bandas.end(), [](const Banda& a, const Banda& b) {
+        return a.lineas != b.lineas ? a.lineas > b.lineas : a.caja.w > b.caja.w;
+    });
+    if (bandas.size() > kBandasMaximas)
+        bandas.resize(kBandasMaximas);
+    return bandas;
+}
+
+// A point turned by `angulo` (radians, clockwise on the page) about `centro`, as pixRotate turns it.
+void Gira(double angulo, double cx, double cy, double& x, double& y)
+{
+    const double dx = x - cx;
+    const double dy = y - cy;
+    x = cx + dx * std::cos(angulo) - dy * std::sin(angulo);
+    y = cy + dx * std::sin(angulo) + dy * std::cos(angulo);
+}
+
+PixPtr Recorta(Pix* pix, double x, double y, double w, double h)
+{
+    Box* caja = boxCreate(int(std::lround(x)), int(std::lround(y)), int(std::lround(w)), int(std::lround(h)));
+    PixPtr recorte(pixClipRectangle(pix, caja, nullptr));
+    boxDestroy(&caja);
+    return recorte;
+}
+
+} // namespace
+
+// The zone among the lines read from a band: three consecutive lines of a card's length or two of a
+// passport's; text printed next to the zone comes along in the band.
+DatosZona InterpretaGrupos(const QList<LineaLeida>& lineas, const QDate& hoy)
+{
+    DatosZona ultimo;
+    for (const auto& [cuantas, largo] : {std::pair{3, 30}, std::pair{2, 44}}) {
+        for (qsizetype i = 0; i + cuantas <= lineas.size(); ++i) {
+            const QList<LineaLeida> grupo = lineas.mid(i, cuantas);
+            const bool encaja = std::all_of(grupo.begin(), grupo.end(), [largo](const LineaLeida& l) {
+                return std::abs(l.texto.size() - largo) <= largo / 8;
+            });
+            if (!encaja)
+                continue;
+            DatosZona datos = InterpretaZona(grupo, hoy);
+            if (datos.reconocido)
+                return datos;
+            ultimo = datos;
+        }
+    }
+    if (ultimo.lineas.isEmpty()) {
+        for (const LineaLeida& l : lineas)
+            ultimo.lineas << l.texto;
+    }
+    return ultimo;
+}
+
+struct LectorZona::Motor {
+    tesseract::TessBaseAPI ocr;
+    QString error;
+
+    QList<LineaLeida> LeeLineas(Pix* pix)
+    {
+        ocr.SetImage(pix);
+        ocr.SetSourceResolution(int(kPppBusqueda * 2));
+        QList<LineaLeida> lineas;
+        if (ocr.Recognize(nullptr) != 0)
+            return lineas;
+        std::unique_ptr<tesseract::ResultIterator> it(ocr.GetIterator());
+        if (!it)
+            return lineas;
+        do {
+            if (it->IsAtBeginningOf(tesseract::RIL_TEXTLINE) || lineas.isEmpty())
+                lineas.append(LineaLeida{});
+            const std::unique_ptr<char[]> simbolo(it->GetUTF8Text(tesseract::RIL_SYMBOL));
+            if (!simbolo)
+                continue;
+            const QString texto = QString::fromUtf8(simbolo.get()).trimmed();
+            for (QChar c : texto) {
+                lineas.back().texto += c;
+                lineas.back().confianza.append(it->Confidence(tesseract::RIL_SYMBOL));
+            }
+        } while (it->Next(tesseract::RIL_SYMBOL));
+        // Specks and edges read as short lines are no part of the zone.
+        qsizetype mayor = 0;
+        for (const LineaLeida& l : std::as_const(lineas))
+            mayor = std::max(mayor, l.texto.size());
+        lineas.removeIf([mayor](const LineaLeida& l) { return l.texto.size() < mayor * 6 / 10; });
+        return lineas;
+    }
+
+    // The band read the right way up and upside down, at the reading size and a little off it.
+    DatosZona LeeBanda(Pix* banda, double alturaLinea, const QDate& hoy)
+    {
+        DatosZona ultimo;
+        for (double ajuste : {1.0, 0.8, 1.25}) {
+            const double escala = std::min(1.0, kAlturaLectura * ajuste / alturaLinea);
+            PixPtr escalada(escala < 1.0 ? pixScaleAreaMap(banda, float(escala), float(escala)) : pixClone(banda));
+            for (bool invertida : {false, true}) {
+                PixPtr lectura(invertida ? pixRotate180(nullptr, escalada.get()) : pixClone(escalada.get()));
+                DatosZona datos = InterpretaGrupos(LeeLineas(lectura.get()), hoy);
+                if (datos.reconocido)
+                    return datos;
+                if (!datos.lineas.isEmpty() && (ultimo.lineas.isEmpty() || !invertida))
+                    ultimo = datos;
+            }
+            if (escala == 1.0 && ajuste == 1.0 && alturaLinea <= kAlturaLectura)
+                break; // a small picture is not enlarged: nothing else to try
+        }
+        return ultimo;
+    }
+
+    // The page searched for bands once turned by `grados` (Leptonica's skew), each band read in turn.
+    DatosZona LeeGirada(Pix* completa, Pix* reducida, Pix* binaria, float grados, double ppp, double reduccion,
+                        const QDate& hoy)
+    {
+        const double angulo = grados * std::numbers::pi / 180.0;
+        const PixPtr derecha(angulo != 0 ? pixRotate(binaria, float(angulo), L_ROTATE_SAMPLING, L_BRING_IN_WHITE, 0, 0)
+                                         : pixClone(binaria));
+        const double pppReducida = ppp * reduccion;
+        const double w = pixGetWidth(reducida);
+        const double h = pixGetHeight(reducida);
+        DatosZona ultimo;
+        for (const Banda& banda : BuscaBandas(derecha.get(), pppReducida)) {
+            // The band's centre on the page as scanned, in full-size pixels.
+            double cx = banda.caja.x + banda.caja.w / 2.0;
+            double cy = banda.caja.y + banda.caja.h / 2.0;
+            Gira(-angulo, w / 2.0, h / 2.0, cx, cy);
+            cx /= reduccion;
+            cy /= reduccion;
+            // Margins wide enough for the small error of turning a two-shear rotation back.
+            const double margen = 3.0 * kMm * ppp;
+            const double medioAncho = banda.caja.w / reduccion / 2.0 + margen;
+            const double medioAlto = (banda.caja.h + banda.alturaLinea) / reduccion / 2.0 + margen;
+            const double rx = medioAncho * std::abs(std::cos(angulo)) + medioAlto * std::abs(std::sin(angulo));
+            const double ry = medioAncho * std::abs(std::sin(angulo)) + medioAlto * std::abs(std::cos(angulo));
+            const double x0 = std::max(0.0, cx - rx);
+            const double y0 = std::max(0.0, cy - ry);
+            PixPtr zona = Recorta(completa, x0, y0, cx + rx - x0, cy + ry - y0);
+            if (!zona)
+                continue;
+            if (angulo != 0) {
+                PixPtr girada(pixRotate(zona.get(), float(angulo), L_ROTATE_AREA_MAP, L_BRING_IN_WHITE, 0, 0));
+                double bx = cx - x0;
+                double by = cy - y0;
+                Gira(angulo, pixGetWidth(zona.get()) / 2.0, pixGetHeight(zona.get()) / 2.0, bx, by);
+                zona = Recorta(girada.get(), bx - medioAncho, by - medioAlto, 2 * medioAncho, 2 * medioAlto);
+                if (!zona)
+                    continue;
+            }
+            DatosZona datos = LeeBanda(zona.get(), banda.alturaLinea / reduccion, hoy);
+            if (datos.reconocido)
+                return datos;
+            if (ultimo.lineas.isEmpty())
+                ultimo = datos;
+        }
+        return ultimo;
+    }
+};
+
+LectorZona::LectorZona() : motor_(std::make_unique<Motor>())
+{
+    if (motor_->ocr.Init(nullptr, "eng+spa", tesseract::OEM_LSTM_ONLY) != 0) {
+        motor_->error =
+            QStringLiteral("No se han podido cargar los modelos de reconocimiento (eng, spa) de Tesseract.");
+        return;
+    }
+    motor_->ocr.SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
+    motor_->ocr.SetVariable("tessedit_char_whitelist", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789<");
+}
+
+LectorZona::~LectorZona() = default;
+
+QString LectorZona::error() const
+{
+    return motor_->error;
+}
+
+DatosZona LectorZona::Lee(const QImage& pagina, const QDate& hoy)
+{
+    if (!motor_->error.isEmpty() || pagina.isNull())
+        return {};
+    const double ppp = PppDe(pagina);
+    const double reduccion = std::min(1.0, kPppBusqueda / ppp);
+    const PixPtr completa = AGris(pagina);
+    const PixPtr reducida(reduccion < 1.0 ? pixScaleAreaMap(completa.get(), float(reduccion), float(reduccion))
+                                          : pixClone(completa.get()));
+    Pix* binaria = nullptr;
+    if (pixSauvolaBinarize(reducida.get(), 7, 0.34F, 1, nullptr, nullptr, nullptr, &binaria) != 0)
+        return {};
+    const PixPtr binariaPtr(binaria);
+    float grados = 0;
+    float confianza = 0;
+    if (pixFindSkew(binaria, &grados, &confianza) != 0 || confianza < kConfianzaGiro)
+        grados = 0;
+    // A page with little text gives a doubtful skew: the page as it lies is tried too.
+    DatosZona ultimo;
+    for (float intento : {grados, 0.0F}) {
+        DatosZona datos = motor_->LeeGirada(completa.get(), reducida.get(), binaria, intento, ppp, reduccion, hoy);
+        if (datos.reconocido)
+            return datos;
+        if (ultimo.lineas.isEmpty())
+            ultimo = datos;
+        if (grados == 0)
+            break;
+    }
+    return ultimo;
+}
+
+QImage CargaImagenDocumento(const QString& fichero, QString* error)
+{
+    QImageReader lector(fichero);
+    const QSize tamano = lector.size();
+    const auto falla = [&](const QString& motivo) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(fichero), motivo);
+        return QImage();
+    };
+    if (tamano.isValid() && qint64(tamano.width()) * tamano.height() > kPixelesMaximos)
+        return falla(
+            QStringLiteral("la imagen es demasiado grande (%1 × %2)").arg(tamano.width()).arg(tamano.height()));
+    QImage imagen;
+    if (!lector.read(&imagen))
+        return falla(lector.errorString());
+    return imagen;
+}

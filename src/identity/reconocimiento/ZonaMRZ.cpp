@@ -1,0 +1,464 @@
+#include "identity/reconocimiento/ZonaMRZ.h"
+
+#include "outside/text/Rvarias.h"
+
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+#include <array>
+#include <functional>
+
+namespace {
+
+constexpr int kLargoTarjeta = 30;
+constexpr int kLargoPasaporte = 44;
+constexpr QChar kRelleno = u'<';
+// Below this a name character is not trusted without the operator's look.
+constexpr float kConfianzaNombre = 80.0F;
+// Readings tried per field and per zone before the zone is given up as too damaged.
+constexpr qsizetype kTopeLecturas = 512;
+
+// What a position may hold: 'D' digit, 'L' letter, 'N' letter or filler, 'R' filler, 'S' sex,
+// 'A' any character of the zone as read.
+QString Alternativas(QChar leido, QChar clase)
+{
+    // Only confusions the check digits can see: a letter worth the digit plus 10, 20 or 30 (L and 1,
+    // G and 6, U and 0) weighs the same in every check, so it is never taken for that digit.
+    static const QHash<QChar, QString> digitos = {
+        {u'O', QStringLiteral("0")}, {u'Q', QStringLiteral("0")}, {u'D', QStringLiteral("0")},
+        {u'I', QStringLiteral("1")}, {u'T', QStringLiteral("1")}, {u'Z', QStringLiteral("2")},
+        {u'A', QStringLiteral("4")}, {u'S', QStringLiteral("5")}, {u'B', QStringLiteral("8")}};
+    static const QHash<QChar, QString> letras = {{u'0', QStringLiteral("ODQ")}, {u'1', QStringLiteral("I")},
+                                                 {u'2', QStringLiteral("Z")},   {u'4', QStringLiteral("A")},
+                                                 {u'5', QStringLiteral("S")},   {u'8', QStringLiteral("B")}};
+    const bool digito = leido >= u'0' && leido <= u'9';
+    const bool letra = leido >= u'A' && leido <= u'Z';
+    switch (clase.unicode()) {
+    case u'D':
+        return digito ? QString(leido) : digitos.value(leido);
+    case u'L':
+        return letra ? QString(leido) : letras.value(leido);
+    case u'N':
+        return letra || leido == kRelleno ? QString(leido) : letras.value(leido);
+    case u'R':
+        return QString(kRelleno);
+    case u'S':
+        return leido == u'M' || leido == u'F' || leido == kRelleno ? QString(leido) : QString();
+    default:
+        return digito || letra || leido == kRelleno ? QString(leido) : QString();
+    }
+}
+
+// Every reading of `valor` that fits `forma` (one class letter per position), at most kTopeLecturas.
+QStringList Lecturas(const QString& valor, const QString& forma)
+{
+    QStringList lecturas{QString()};
+    for (qsizetype i = 0; i < valor.size(); ++i) {
+        const QString opciones = Alternativas(valor.at(i), forma.at(i));
+        QStringList siguientes;
+        for (const QString& previa : std::as_const(lecturas))
+            for (QChar opcion : opciones)
+                siguientes << previa + opcion;
+        if (siguientes.size() > kTopeLecturas)
+            return {};
+        lecturas = siguientes;
+    }
+    return lecturas;
+}
+
+// A field of a line: where it lies, the shapes it may take and, when it has one, its check digit
+// just after it.
+struct Campo {
+    int linea;
+    int inicio;
+    int largo;
+    QStringList formas;
+    bool conControl = false;
+    bool controlPuedeSerRelleno = false; // an empty optional field may carry '<' as its check
+};
+
+// The readings of a field (check digit included) that pass their check.
+QStringList LecturasCampo(const QStringList& lineas, const Campo& campo)
+{
+    const QString valor = lineas.at(campo.linea).mid(campo.inicio, campo.largo);
+    QSet<QString> vistas;
+    QStringList resultado;
+    for (const QString& forma : campo.formas) {
+        for (const QString& lectura : Lecturas(valor, forma)) {
+            if (!campo.conControl) {
+                if (!vistas.contains(lectura)) {
+                    vistas.insert(lectura);
+                    resultado << lectura;
+                }
+                continue;
+            }
+            const QChar leido = lineas.at(campo.linea).at(campo.inicio + campo.largo);
+            QString controles = Alternativas(leido, u'D');
+            if (campo.controlPuedeSerRelleno && leido == kRelleno)
+                controles = QStringLiteral("<");
+            for (QChar control : std::as_const(controles)) {
+                const int esperado = DigitoControl(lectura);
+                const bool valido =
+                    control == kRelleno ? lectura.count(kRelleno) == lectura.size() : esperado == control.digitValue();
+                const QString completo = lectura + control;
+                if (valido && !vistas.contains(completo)) {
+                    vistas.insert(completo);
+                    resultado << completo;
+                }
+            }
+        }
+    }
+    return resultado;
+}
+
+QString Repite(QChar c, int n)
+{
+    return QString(n, c);
+}
+
+// A Spanish person's number: 8 digits and their letter, or X/Y/Z, 7 digits and the letter.
+bool EsNumeroPersonalEspanol(const QString& numero)
+{
+    if (numero.size() != 9)
+        return false;
+    if (!numero.front().isDigit())
+        return EsUnNie(numero);
+    const QString cuerpo = numero.left(8);
+    const bool digitos = std::all_of(cuerpo.begin(), cuerpo.end(), [](QChar c) { return c.isDigit(); });
+    return digitos && LetraControlNIF(cuerpo) == numero.back();
+}
+
+QString SinRelleno(const QString& texto)
+{
+    QString resultado = texto;
+    while (resultado.endsWith(kRelleno))
+        resultado.chop(1);
+    return resultado;
+}
+
+// Brings a structured line to its length where the recogniser added or dropped characters: a lone
+// letter between fillers inside [desde, end - cola) is a filler read wrong, and the longest filler run
+// there takes up or gives back the difference. The check digits judge the result.
+QString AjustaLargo(QString linea, int largo, int desde, int cola)
+{
+    if (linea.size() == largo)
+        return linea;
+    for (qsizetype i = linea.size() - cola - 2; i > desde && linea.size() > largo; --i) {
+        if (linea.at(i) != kRelleno && linea.at(i - 1) == kRelleno && linea.at(i + 1) == kRelleno)
+            linea.remove(i, 1);
+    }
+    while (linea.size() != largo) {
+        const qsizetype fin = linea.size() - cola;
+        qsizetype mejorInicio = -1;
+        qsizetype mejorLargo = 0;
+        for (qsizetype i = desde; i < fin;) {
+            qsizetype j = i;
+            while (j < fin && linea.at(j) == kRelleno)
+                ++j;
+            if (j - i > mejorLargo) {
+                mejorLargo = j - i;
+                mejorInicio = i;
+            }
+            i = j + 1;
+        }
+        if (mejorInicio < 0)
+            return linea; // nothing to take from: the check digits will refuse it
+        if (linea.size() > largo)
+            linea.remove(mejorInicio, 1);
+        else
+            linea.insert(mejorInicio, kRelleno);
+    }
+    return linea;
+}
+
+struct Nombres {
+    QString apellidos;
+    QString nombre;
+    bool dudoso = false;
+};
+
+// The name field: surnames, "<<", given names; anything after the next "<<" is fillers read wrong.
+Nombres LeeNombres(const QString& campo, const QList<float>& confianza, int desplazamiento)
+{
+    Nombres nombres;
+    QString texto;
+    for (QChar c : campo) {
+        if ((c >= u'A' && c <= u'Z') || c == kRelleno) {
+            texto += c;
+        } else {
+            const QString letra = Alternativas(c, u'L');
+            texto += letra.isEmpty() ? kRelleno : letra.front();
+            nombres.dudoso = true;
+        }
+    }
+    const qsizetype separador = texto.indexOf(QStringLiteral("<<"));
+    const QString primario = separador < 0 ? texto : texto.left(separador);
+    QString secundario = separador < 0 ? QString() : texto.mid(separador + 2);
+    const qsizetype finSecundario = secundario.indexOf(QStringLiteral("<<"));
+    qsizetype finUsado = separador < 0 ? texto.size() : separador + 2 + secundario.size();
+    if (finSecundario >= 0) {
+        if (secundario.mid(finSecundario).count(kRelleno) != secundario.size() - finSecundario)
+            nombres.dudoso = true;
+        secundario.truncate(finSecundario);
+        finUsado = separador + 2 + finSecundario;
+    }
+    for (qsizetype i = 0; i <= finUsado && i < texto.size(); ++i) {
+        const qsizetype j = i + desplazamiento;
+        if (j < confianza.size() && confianza.at(j) < kConfianzaNombre)
+            nombres.dudoso = true;
+    }
+    nombres.apellidos = SinRelleno(primario).replace(kRelleno, u' ').simplified();
+    nombres.nombre = SinRelleno(secundario).replace(kRelleno, u' ').simplified();
+    return nombres;
+}
+
+// The name line brought to its length: extra characters at the end are fillers read twice; a line
+// too short is padded, and when it did not end in fillers a name character may be missing.
+QString AjustaLineaNombre(QString linea, int largo, bool& dudoso)
+{
+    if (linea.size() < largo) {
+        if (!linea.endsWith(kRelleno))
+            dudoso = true;
+        linea += Repite(kRelleno, largo - int(linea.size()));
+    }
+    return linea.left(largo);
+}
+
+QDate FechaZona(const QString& yymmdd, int siglo)
+{
+    const int yy = yymmdd.left(2).toInt();
+    return QDate(siglo + yy, yymmdd.mid(2, 2).toInt(), yymmdd.mid(4, 2).toInt());
+}
+
+QString Normaliza(const QString& linea)
+{
+    QString resultado;
+    for (QChar c : linea) {
+        if (!c.isSpace())
+            resultado += c.toUpper();
+    }
+    return resultado;
+}
+
+struct Disposicion {
+    int largo;
+    QList<Campo> campos;
+    // Positions over which the composite check runs: (line, start, length).
+    QList<std::array<int, 3>> compuesto;
+    int lineaCompuesto;
+    int lineaNombre;
+    int inicioNombre;
+};
+
+// Tries every combination of the fields' readings; the zone stands only when exactly one
+// combination passes the composite check and the zone's own rules.
+QStringList Combinacion(const QStringList& lineas, const Disposicion& d,
+                        const std::function<bool(const QStringList&)>& valida)
+{
+    QList<QStringList> opciones;
+    qsizetype total = 1;
+    for (const Campo& campo : d.campos) {
+        opciones << LecturasCampo(lineas, campo);
+        total *= opciones.back().size();
+        if (total == 0 || total > kTopeLecturas)
+            return {};
+    }
+    QList<QStringList> validas;
+    QList<qsizetype> indice(opciones.size(), 0);
+    for (qsizetype n = 0; n < total; ++n) {
+        QStringList candidata = lineas;
+        for (qsizetype k = 0, resto = n; k < opciones.size(); ++k) {
+            const QString& lectura = opciones.at(k).at(resto % opciones.at(k).size());
+            resto /= opciones.at(k).size();
+            candidata[d.campos.at(k).linea].replace(d.campos.at(k).inicio, lectura.size(), lectura);
+        }
+        QString datos;
+        for (const auto& [linea, inicio, largo] : d.compuesto)
+            datos += candidata.at(linea).mid(inicio, largo);
+        const QString& ultima = candidata.at(d.lineaCompuesto);
+        if (DigitoControl(datos) != ultima.back().digitValue())
+            continue;
+        if (valida(candidata) && !validas.contains(candidata))
+            validas << candidata;
+    }
+    return validas.size() == 1 ? validas.front() : QStringList();
+}
+
+// Document numbers are read only in the shapes documents use: a number read as it came could hold a
+// letter the check digit cannot tell from a digit (see Alternativas).
+QStringList FormasNumero()
+{
+    return {QStringLiteral("LLLDDDDDD"), QStringLiteral("DDDDDDDDL"), QStringLiteral("LDDDDDDDD"),
+            QStringLiteral("LLDDDDDDD"), QStringLiteral("DDLLDDDDD"), QStringLiteral("DDDDDDDDD")};
+}
+
+Campo Fecha(int linea, int inicio)
+{
+    return {linea, inicio, 6, {QStringLiteral("DDDDDD")}, true};
+}
+
+Disposicion Tarjeta(bool espanola)
+{
+    const QStringList numero = FormasNumero();
+    const QStringList opcional = espanola
+        ? QStringList{QStringLiteral("DDDDDDDDLRRRRRR"), QStringLiteral("LDDDDDDDLRRRRRR"), Repite(u'R', 15)}
+        : QStringList{Repite(u'A', 15)};
+    const QStringList opcional2 = espanola ? QStringList{Repite(u'R', 11)} : QStringList{Repite(u'A', 11)};
+    Disposicion d;
+    d.largo = kLargoTarjeta;
+    d.campos = {{0, 0, 2, {QStringLiteral("NN")}},
+                {0, 2, 3, {QStringLiteral("NNN")}},
+                {0, 5, 9, numero, true},
+                {0, 15, 15, opcional},
+                Fecha(1, 0),
+                {1, 7, 1, {QStringLiteral("S")}},
+                Fecha(1, 8),
+                {1, 15, 3, {QStringLiteral("NNN")}},
+                {1, 18, 11, opcional2},
+                {1, 29, 1, {QStringLiteral("D")}}};
+    d.compuesto = {{0, 5, 25}, {1, 0, 7}, {1, 8, 7}, {1, 18, 11}};
+    d.lineaCompuesto = 1;
+    d.lineaNombre = 2;
+    d.inicioNombre = 0;
+    return d;
+}
+
+Disposicion Pasaporte()
+{
+    Disposicion d;
+    d.largo = kLargoPasaporte;
+    d.campos = {
+        {0, 0, 2, {QStringLiteral("LN")}},
+        {0, 2, 3, {QStringLiteral("NNN")}},
+        {1, 0, 9, FormasNumero(), true},
+        {1, 10, 3, {QStringLiteral("NNN")}},
+        Fecha(1, 13),
+        {1, 20, 1, {QStringLiteral("S")}},
+        Fecha(1, 21),
+        {1,
+         28,
+         14,
+         {Repite(u'R', 14), QStringLiteral("DDDDDDDDLRRRRR"), QStringLiteral("LDDDDDDDLRRRRR"), Repite(u'A', 14)},
+         true,
+         true},
+        {1, 43, 1, {QStringLiteral("D")}}};
+    d.compuesto = {{1, 0, 10}, {1, 13, 7}, {1, 21, 22}};
+    d.lineaCompuesto = 1;
+    d.lineaNombre = 0;
+    d.inicioNombre = 5;
+    return d;
+}
+
+// The person's number held by the zone of a Spanish card: the optional data of current cards, the
+// document number of the first electronic ones.
+QString NumeroPersonalTarjeta(const QStringList& lineas)
+{
+    const QString opcional = lineas.at(0).mid(15, 9);
+    if (EsNumeroPersonalEspanol(opcional))
+        return opcional;
+    const QString numero = lineas.at(0).mid(5, 9);
+    return EsNumeroPersonalEspanol(numero) ? numero : QString();
+}
+
+bool FechasValidas(const QStringList& lineas, const QDate& hoy, int lineaFechas, int nacimiento, int caducidad)
+{
+    const QString yymmdd = lineas.at(lineaFechas).mid(nacimiento, 6);
+    const QDate nacido = FechaZona(yymmdd, SigloNacimiento(yymmdd.left(2).toInt(), hoy) / 100 * 100);
+    const QDate caduca = FechaZona(lineas.at(lineaFechas).mid(caducidad, 6), 2000);
+    return nacido.isValid() && caduca.isValid() && nacido <= hoy && caduca > nacido;
+}
+
+} // namespace
+
+int DigitoControl(const QString& campo)
+{
+    static constexpr int kPesos[] = {7, 3, 1};
+    int suma = 0;
+    for (qsizetype i = 0; i < campo.size(); ++i) {
+        const QChar c = campo.at(i);
+        int valor = 0;
+        if (c >= u'0' && c <= u'9')
+            valor = c.unicode() - u'0';
+        else if (c >= u'A' && c <= u'Z')
+            valor = c.unicode() - u'A' + 10;
+        else if (c != kRelleno)
+            return -1;
+        suma += valor * kPesos[i % 3];
+    }
+    return suma % 10;
+}
+
+int SigloNacimiento(int yy, const QDate& hoy)
+{
+    return yy <= hoy.year() % 100 ? 2000 + yy : 1900 + yy;
+}
+
+DatosZona InterpretaZona(const QList<LineaLeida>& leidas, const QDate& hoy)
+{
+    DatosZona datos;
+    QStringList lineas;
+    for (const LineaLeida& linea : leidas)
+        lineas << Normaliza(linea.texto);
+    datos.lineas = lineas;
+    const bool tarjeta = lineas.size() == 3;
+    if (!tarjeta && lineas.size() != 2)
+        return datos;
+    const bool espanola = Lecturas(lineas.at(0).mid(2, 3), QStringLiteral("LLL")).contains(QStringLiteral("ESP"));
+    const Disposicion d = tarjeta ? Tarjeta(espanola) : Pasaporte();
+    QStringList ajustadas = lineas;
+    if (tarjeta) {
+        ajustadas[0] = AjustaLargo(ajustadas[0], d.largo, 15, 0);
+        ajustadas[1] = AjustaLargo(ajustadas[1], d.largo, 18, 1);
+    } else {
+        ajustadas[1] = AjustaLargo(ajustadas[1], d.largo, 28, 2);
+    }
+    bool nombreDudoso = false;
+    ajustadas[d.lineaNombre] = AjustaLineaNombre(ajustadas[d.lineaNombre], d.largo, nombreDudoso);
+    for (const QString& linea : std::as_const(ajustadas)) {
+        if (linea.size() != d.largo)
+            return datos;
+    }
+    const int lineaFechas = 1;
+    const int nacimiento = tarjeta ? 0 : 13;
+    const int caducidad = tarjeta ? 8 : 21;
+    const auto valida = [&](const QStringList& candidata) {
+        if (!FechasValidas(candidata, hoy, lineaFechas, nacimiento, caducidad))
+            return false;
+        return !(tarjeta && espanola) || !NumeroPersonalTarjeta(candidata).isEmpty();
+    };
+    const QStringList zona = Combinacion(ajustadas, d, valida);
+    if (zona.isEmpty())
+        return datos;
+
+    datos.reconocido = true;
+    datos.lineas = zona;
+    datos.emisor = SinRelleno(zona.at(0).mid(2, 3));
+    const QString campoNumero = tarjeta ? zona.at(0).mid(5, 9) : zona.at(1).mid(0, 9);
+    datos.numeroDocumento = SinRelleno(campoNumero);
+    const QString fechas = zona.at(lineaFechas);
+    const QString yyNacimiento = fechas.mid(nacimiento, 2);
+    datos.nacimiento = FechaZona(fechas.mid(nacimiento, 6), SigloNacimiento(yyNacimiento.toInt(), hoy) / 100 * 100);
+    datos.caducidad = FechaZona(fechas.mid(caducidad, 6), 2000);
+    const QChar sexo = fechas.at(tarjeta ? 7 : 20);
+    datos.sexo = sexo == kRelleno ? QChar() : sexo;
+    datos.nacionalidad = SinRelleno(tarjeta ? fechas.mid(15, 3) : fechas.mid(10, 3));
+    if (tarjeta) {
+        const QString personal = espanola ? NumeroPersonalTarjeta(zona) : QString();
+        datos.neto = personal.isEmpty() ? DNI_Neto(datos.numeroDocumento) : personal;
+        datos.clase = personal.isEmpty() ? ClaseDocumentoZona::Desconocido
+            : personal.front().isDigit() ? ClaseDocumentoZona::DNI
+                                         : ClaseDocumentoZona::NIE;
+    } else {
+        datos.neto = DNI_Neto(datos.numeroDocumento);
+        datos.clase = ClaseDocumentoZona::Pasaporte;
+        const QString personal = zona.at(1).mid(28, 9);
+        if (EsNumeroPersonalEspanol(personal))
+            datos.numeroPersonal = personal;
+    }
+    const Nombres nombres =
+        LeeNombres(zona.at(d.lineaNombre).mid(d.inicioNombre), leidas.at(d.lineaNombre).confianza, d.inicioNombre);
+    datos.apellidos = nombres.apellidos;
+    datos.nombre = nombres.nombre;
+    datos.nombreDudoso = nombreDudoso || nombres.dudoso;
+    return datos;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The machine-readable zone of identity cards (three lines of 30) and passports (two lines of 44):
+// its check digits, the repair of characters that the check digits confirm, and the fields it holds.
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// One line as the recogniser gave it: its characters (no spaces) and, for each, the recogniser's
+// confidence (0…100). An empty confidence list counts as full confidence.
+struct LineaLeida {
+    QString texto;
+    QList<float> confianza;
+};
+
+enum class ClaseDocumentoZona { DNI, NIE, Pasaporte, Desconocido };
+
+struct DatosZona {
+    bool reconocido = false; // every check digit (and a Spanish number's letter) passed
+    ClaseDocumentoZona clase = ClaseDocumentoZona::Desconocido;
+    QStringList lineas;      // after repair; as read when not recognised
+    QString emisor;          // issuing state
+    QString numeroDocumento; // the document-number field, fillers dropped
+    QString neto;            // the person's number: DNI or N.I.E. of a Spanish card, else the document number
+    QString numeroPersonal;  // a passport's personal-number field when it holds a Spanish DNI or N.I.E.
+    QString apellidos;       // components separated by spaces
+    QString nombre;
+    QChar sexo; // 'M', 'F' or null when unspecified
+    QDate nacimiento;
+    QDate caducidad;
+    QString nacionalidad;
+    bool nombreDudoso = false; // the name line had characters read with low confidence, or was repaired
+};
+
+// 7-3-1 check digit of a zone field: digits count as themselves, letters A=10…Z=35, '<' as 0.
+// -1 when the text holds any other character.
+int DigitoControl(const QString& campo);
+
+// Birth year from its two digits: this century up to `hoy`'s two-digit year, else the last one.
+int SigloNacimiento(int yy, const QDate& hoy);
+
+// Reads the zone from its lines (3 for a card, 2 for a passport, in reading order). Letters and
+// digits misread as each other, and fillers read as letters, are repaired only where the check
+// digits leave exactly one reading; otherwise the zone is not recognised.
+DatosZona InterpretaZona(const QList<LineaLeida>& lineas, const QDate& hoy = QDate::currentDate());
