@@ -1,6 +1,7 @@
 #include "intake/EscaneoDocumentos.h"
 
 #include "intake/EscaneoConProgreso.h"
+#include "intake/QrvICAR.h"
 #include "intake/SecuenciaHojas.h"
 #include "outside/config/ConfEscaner.h"
 #include "outside/config/FicheroIni.h"
@@ -78,14 +79,12 @@ bool EscaneoDocumentos::escaneaHoja(const QString& dispositivo, int resolucion, 
     return resultado.correcto() && !resultado.cancelado;
 }
 
-bool EscaneoDocumentos::leeConICAR(QStringList& ficheros)
+bool EscaneoDocumentos::leeConICAR(QStringList& ficheros, const Reconocimiento& reconoce)
 {
     QStringList leidos;
     const bool seguir = escaneaHoja(configuracion_.GetICARBoxModelo(), kResolucionLector, leidos);
-    if (reconoceICAR_) {
-        for (const QString& imagen : std::as_const(leidos))
-            reconoceICAR_(imagen);
-    }
+    for (const QString& imagen : std::as_const(leidos))
+        reconoce(imagen);
     ficheros << leidos;
     return seguir;
 }
@@ -142,7 +141,11 @@ void EscaneoDocumentos::ICAREscanear()
 {
     const int perfil = configuracion_.GetPerfil();
     QStringList ficheros;
-    const EscaneaHoja hoja = [&] { return leeConICAR(ficheros); };
+    // One reader per session, so that the two faces of a card are paired in its result file.
+    TQrvICAR lector(configuracion_.GetPathImagenes(), configuracion_.GetICARBoxModelo());
+    const Reconocimiento reconoce =
+        reconoceICAR_ ? reconoceICAR_ : Reconocimiento([&lector](const QString& imagen) { lector.Reconoce(imagen); });
+    const EscaneaHoja hoja = [&] { return leeConICAR(ficheros, reconoce); };
     if (perfil == kPasaportes) {
         const int opcion = configuracion_.GetICARBoxPasaportesOpcion();
         SecuenciaHojas(ventana_, Lector::ICAR, ClaseDocumento::Pasaporte, opcion, hoja);

@@ -15,7 +15,7 @@ public:
     // scanned with more than one sheet per document. It runs with the hand-over profile active.
     using Incorporacion = std::function<void(const QStringList& archivos, bool pasaporteConDosCaras)>;
     // Recognition of an image taken by the identity-document reader: it leaves its reading in the
-    // reader's result file.
+    // reader's result file. Without one set, the reader's own (TQrvICAR) does it.
     using Reconocimiento = std::function<void(const QString& imagen)>;
 
     EscaneoDocumentos(QWidget* ventana, TClaseConfEscaner& configuracion, Incorporacion incorpora);
@@ -30,7 +30,7 @@ public:
 
 private:
     bool escaneaHoja(const QString& dispositivo, int resolucion, QStringList& ficheros);
-    bool leeConICAR(QStringList& ficheros);
+    bool leeConICAR(QStringList& ficheros, const Reconocimiento& reconoce);
     void giraPasaportes(const QStringList& ficheros);
     void entrega(int perfil, const QStringList& ficheros, bool pasaporteConDosCaras);
 

@@ -178,6 +178,20 @@ bool AjustaTexto(SANE_Handle dispositivo, const char* nombre, const std::functio
     return false;
 }
 
+// Sets a free text option to `valor`; false when the device has no such option or refuses the value.
+bool FijaTexto(SANE_Handle dispositivo, const char* nombre, const QString& valor)
+{
+    const std::optional<OpcionSane> opcion = OpcionAjustable(dispositivo, nombre);
+    if (!opcion || opcion->descripcion->type != SANE_TYPE_STRING)
+        return false;
+    QByteArray bytes = valor.toUtf8();
+    if (bytes.size() >= opcion->descripcion->size)
+        return false;
+    bytes.resize(opcion->descripcion->size, '\0');
+    return sane_control_option(dispositivo, opcion->numero, SANE_ACTION_SET_VALUE, bytes.data(), nullptr)
+        == SANE_STATUS_GOOD;
+}
+
 bool EsAlimentador(const QString& origen)
 {
     return origen.contains(QStringLiteral("ADF"), Qt::CaseInsensitive)
@@ -309,6 +323,11 @@ void Escanea(const PeticionEscaneo& peticion, const std::atomic_bool& cancelar, 
     const DispositivoAbierto dispositivo(peticion.dispositivo);
     const Lectura lectura{dispositivo.manejador(), peticion, cancelar, progreso};
     const Ajustes ajustes = AjustaDispositivo(dispositivo.manejador(), peticion);
+    for (const auto& [nombre, valor] : peticion.opcionesTexto) {
+        if (!FijaTexto(dispositivo.manejador(), nombre.constData(), valor))
+            throw FalloEscaner{QStringLiteral("El escáner %1 no admite «%2» en su opción %3.")
+                                   .arg(peticion.dispositivo, valor, QString::fromLatin1(nombre))};
+    }
     for (int hoja = 1;; ++hoja) {
         if (lectura.cancelar)
             throw EscaneoCancelado{};

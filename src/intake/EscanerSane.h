@@ -4,10 +4,12 @@
 // EscaneaConSane blocks until the device is done, so the program calls it off the user-interface
 // thread (EscaneaConProgreso does that behind a progress window). Only one acquisition runs at a
 // time in the process: SANE's global state is not safe to share between threads.
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <atomic>
 #include <functional>
+#include <utility>
 
 enum class OrigenHojas {
     Plano,       // one sheet per acquisition
@@ -19,6 +21,9 @@ struct PeticionEscaneo {
     int resolucion = 300; // dots per inch on both axes; the nearest the device offers is used
     OrigenHojas origen = OrigenHojas::Plano;
     QString carpeta; // where the files are written (created when missing)
+    // Text options set by name before scanning (the file the "pnm" backend serves as a scan, for
+    // instance); a device that refuses one is an error.
+    QList<std::pair<QByteArray, QString>> opcionesTexto = {};
 };
 
 struct ResultadoEscaneo {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -157,23 +158,71 @@ PixPtr Recorta(Pix* pix, double x, double y, double w, double h)
 
 } // namespace
 
+// A line as read, with where each character lies across the band.
+struct LineaConCentros : LineaLeida {
+    QList<double> centros;
+};
+
+// The zone is printed on a fixed pitch, every position holding one character (fillers included):
+// the lines rebuilt cell by cell, so that a character read twice in one cell counts once (the surer
+// reading stays) and a cell left empty becomes a filler read with no confidence.
+QList<LineaLeida> EnCeldas(const QList<LineaConCentros>& lineas, int largo)
+{
+    std::vector<double> pasos;
+    double primero = std::numeric_limits<double>::max();
+    for (const LineaConCentros& l : lineas) {
+        if (l.centros.isEmpty())
+            return {};
+        primero = std::min(primero, l.centros.front());
+        for (qsizetype i = 1; i < l.centros.size(); ++i)
+            pasos.push_back(l.centros.at(i) - l.centros.at(i - 1));
+    }
+    if (pasos.empty())
+        return {};
+    std::nth_element(pasos.begin(), pasos.begin() + pasos.size() / 2, pasos.end());
+    const double paso = pasos[pasos.size() / 2];
+    if (paso <= 0)
+        return {};
+    QList<LineaLeida> resultado;
+    for (const LineaConCentros& l : lineas) {
+        LineaLeida celdas{QString(largo, u'<'), QList<float>(largo, -1.0F)};
+        for (qsizetype i = 0; i < l.texto.size(); ++i) {
+            const int celda = int(std::lround((l.centros.at(i) - primero) / paso));
+            if (celda < 0 || celda >= largo || celdas.confianza.at(celda) >= l.confianza.at(i))
+                continue;
+            celdas.texto[celda] = l.texto.at(i);
+            celdas.confianza[celda] = l.confianza.at(i);
+        }
+        for (float& c : celdas.confianza)
+            c = std::max(c, 0.0F);
+        resultado << celdas;
+    }
+    return resultado;
+}
+
 // The zone among the lines read from a band: three consecutive lines of a card's length or two of a
-// passport's; text printed next to the zone comes along in the band.
-DatosZona InterpretaGrupos(const QList<LineaLeida>& lineas, const QDate& hoy)
+// passport's; text printed next to the zone comes along in the band. Each group is tried as laid in
+// the zone's cells, then as read.
+DatosZona InterpretaGrupos(const QList<LineaConCentros>& lineas, const QDate& hoy)
 {
     DatosZona ultimo;
     for (const auto& [cuantas, largo] : {std::pair{3, 30}, std::pair{2, 44}}) {
         for (qsizetype i = 0; i + cuantas <= lineas.size(); ++i) {
-            const QList<LineaLeida> grupo = lineas.mid(i, cuantas);
+            const QList<LineaConCentros> grupo = lineas.mid(i, cuantas);
             const bool encaja = std::all_of(grupo.begin(), grupo.end(), [largo](const LineaLeida& l) {
                 return std::abs(l.texto.size() - largo) <= largo / 8;
             });
             if (!encaja)
                 continue;
-            DatosZona datos = InterpretaZona(grupo, hoy);
-            if (datos.reconocido)
-                return datos;
-            ultimo = datos;
+            const QList<LineaLeida> leidas(grupo.begin(), grupo.end());
+            for (const QList<LineaLeida>& intento : {EnCeldas(grupo, largo), leidas}) {
+                if (intento.isEmpty())
+                    continue;
+                DatosZona datos = InterpretaZona(intento, hoy);
+                if (datos.reconocido)
+                    return datos;
+                ultimo = datos;
+            }
         }
     }
     if (ultimo.lineas.isEmpty()) {
@@ -187,11 +236,11 @@ struct LectorZona::Motor {
     tesseract::TessBaseAPI ocr;
     QString error;
 
-    QList<LineaLeida> LeeLineas(Pix* pix)
+    QList<LineaConCentros> LeeLineas(Pix* pix)
     {
         ocr.SetImage(pix);
         ocr.SetSourceResolution(int(kPppBusqueda * 2));
-        QList<LineaLeida> lineas;
+        QList<LineaConCentros> lineas;
         if (ocr.Recognize(nullptr) != 0)
             return lineas;
         std::unique_ptr<tesseract::ResultIterator> it(ocr.GetIterator());
@@ -199,41 +248,62 @@ struct LectorZona::Motor {
             return lineas;
         do {
             if (it->IsAtBeginningOf(tesseract::RIL_TEXTLINE) || lineas.isEmpty())
-                lineas.append(LineaLeida{});
+                lineas.append(LineaConCentros{});
             const std::unique_ptr<char[]> simbolo(it->GetUTF8Text(tesseract::RIL_SYMBOL));
             if (!simbolo)
                 continue;
             const QString texto = QString::fromUtf8(simbolo.get()).trimmed();
+            int izquierda = 0;
+            int arriba = 0;
+            int derecha = 0;
+            int abajo = 0;
+            it->BoundingBox(tesseract::RIL_SYMBOL, &izquierda, &arriba, &derecha, &abajo);
             for (QChar c : texto) {
                 lineas.back().texto += c;
                 lineas.back().confianza.append(it->Confidence(tesseract::RIL_SYMBOL));
+                lineas.back().centros.append((izquierda + derecha) / 2.0);
             }
         } while (it->Next(tesseract::RIL_SYMBOL));
         // Specks and edges read as short lines are no part of the zone.
         qsizetype mayor = 0;
-        for (const LineaLeida& l : std::as_const(lineas))
+        for (const LineaConCentros& l : std::as_const(lineas))
             mayor = std::max(mayor, l.texto.size());
-        lineas.removeIf([mayor](const LineaLeida& l) { return l.texto.size() < mayor * 6 / 10; });
+        lineas.removeIf([mayor](const LineaConCentros& l) { return l.texto.size() < mayor * 6 / 10; });
         return lineas;
     }
 
-    // The band read the right way up and upside down, at the reading size and a little off it.
+    DatosZona LeeEscalada(Pix* banda, double escala, bool invertida, const QDate& hoy)
+    {
+        PixPtr escalada(escala < 1.0       ? pixScaleAreaMap(banda, float(escala), float(escala))
+                            : escala > 1.0 ? pixScale(banda, float(escala), float(escala))
+                                           : pixClone(banda));
+        PixPtr lectura(invertida ? pixRotate180(nullptr, escalada.get()) : pixClone(escalada.get()));
+        return InterpretaGrupos(LeeLineas(lectura.get()), hoy);
+    }
+
+    // The band read the right way up and upside down, at the reading size and a little off it. The
+    // names, which no check digit guards, are read a second time at another size: a name the two
+    // readings do not agree on is doubtful, and a doubtful one gives way to a sure one.
     DatosZona LeeBanda(Pix* banda, double alturaLinea, const QDate& hoy)
     {
+        const double base = std::min(1.0, kAlturaLectura / alturaLinea);
         DatosZona ultimo;
         for (double ajuste : {1.0, 0.8, 1.25}) {
-            const double escala = std::min(1.0, kAlturaLectura * ajuste / alturaLinea);
-            PixPtr escalada(escala < 1.0 ? pixScaleAreaMap(banda, float(escala), float(escala)) : pixClone(banda));
             for (bool invertida : {false, true}) {
-                PixPtr lectura(invertida ? pixRotate180(nullptr, escalada.get()) : pixClone(escalada.get()));
-                DatosZona datos = InterpretaGrupos(LeeLineas(lectura.get()), hoy);
-                if (datos.reconocido)
+                DatosZona datos = LeeEscalada(banda, base * ajuste, invertida, hoy);
+                if (datos.reconocido) {
+                    const DatosZona otra = LeeEscalada(banda, base * (ajuste == 1.0 ? 0.8 : 1.0), invertida, hoy);
+                    if (otra.reconocido && otra.lineas.mid(0, 2) == datos.lineas.mid(0, 2)) {
+                        if (datos.nombreDudoso && !otra.nombreDudoso)
+                            return otra;
+                        if (otra.apellidos != datos.apellidos || otra.nombre != datos.nombre)
+                            datos.nombreDudoso = true;
+                    }
                     return datos;
+                }
                 if (!datos.lineas.isEmpty() && (ultimo.lineas.isEmpty() || !invertida))
                     ultimo = datos;
             }
-            if (escala == 1.0 && ajuste == 1.0 && alturaLinea <= kAlturaLectura)
-                break; // a small picture is not enlarged: nothing else to try
         }
         return ultimo;
     }

@@ -3,10 +3,10 @@
 #include "outside/text/Rvarias.h"
 
 #include <QHash>
-#include <QSet>
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -77,34 +77,44 @@ struct Campo {
     bool controlPuedeSerRelleno = false; // an empty optional field may carry '<' as its check
 };
 
-// The readings of a field (check digit included) that pass their check.
+// How many characters as read do not fit the shape: the shapes that fit best are believed first.
+int Desajustes(const QString& valor, const QString& forma)
+{
+    int n = 0;
+    for (qsizetype i = 0; i < valor.size(); ++i)
+        n += Alternativas(valor.at(i), forma.at(i)) != QString(valor.at(i)) ? 1 : 0;
+    return n;
+}
+
+// The readings of a field (check digit included) that pass their check. Only the shapes that the
+// characters as read fit best are tried: a shape reached by changing more characters would let the
+// check digit pass by chance.
 QStringList LecturasCampo(const QStringList& lineas, const Campo& campo)
 {
     const QString valor = lineas.at(campo.linea).mid(campo.inicio, campo.largo);
-    QSet<QString> vistas;
+    int menor = std::numeric_limits<int>::max();
+    for (const QString& forma : campo.formas) {
+        if (!Lecturas(valor, forma).isEmpty())
+            menor = std::min(menor, Desajustes(valor, forma));
+    }
     QStringList resultado;
     for (const QString& forma : campo.formas) {
+        if (Desajustes(valor, forma) != menor)
+            continue;
         for (const QString& lectura : Lecturas(valor, forma)) {
-            if (!campo.conControl) {
-                if (!vistas.contains(lectura)) {
-                    vistas.insert(lectura);
-                    resultado << lectura;
-                }
-                continue;
+            QString controles = QStringLiteral("-");
+            if (campo.conControl) {
+                const QChar leido = lineas.at(campo.linea).at(campo.inicio + campo.largo);
+                controles =
+                    campo.controlPuedeSerRelleno && leido == kRelleno ? QStringLiteral("<") : Alternativas(leido, u'D');
             }
-            const QChar leido = lineas.at(campo.linea).at(campo.inicio + campo.largo);
-            QString controles = Alternativas(leido, u'D');
-            if (campo.controlPuedeSerRelleno && leido == kRelleno)
-                controles = QStringLiteral("<");
             for (QChar control : std::as_const(controles)) {
-                const int esperado = DigitoControl(lectura);
-                const bool valido =
-                    control == kRelleno ? lectura.count(kRelleno) == lectura.size() : esperado == control.digitValue();
-                const QString completo = lectura + control;
-                if (valido && !vistas.contains(completo)) {
-                    vistas.insert(completo);
+                const bool valido = !campo.conControl
+                    || (control == kRelleno ? lectura.count(kRelleno) == lectura.size()
+                                            : DigitoControl(lectura) == control.digitValue());
+                const QString completo = campo.conControl ? lectura + control : lectura;
+                if (valido && !resultado.contains(completo))
                     resultado << completo;
-                }
             }
         }
     }
@@ -212,10 +222,12 @@ Nombres LeeNombres(const QString& campo, const QList<float>& confianza, int desp
     return nombres;
 }
 
-// The name line brought to its length: extra characters at the end are fillers read twice; a line
-// too short is padded, and when it did not end in fillers a name character may be missing.
+// The name line brought to its length. A character read twice or dropped may lie inside the name,
+// where nothing can tell: the names are then doubtful, unless a short line still ends in fillers.
 QString AjustaLineaNombre(QString linea, int largo, bool& dudoso)
 {
+    if (linea.size() > largo)
+        dudoso = true;
     if (linea.size() < largo) {
         if (!linea.endsWith(kRelleno))
             dudoso = true;

@@ -79,6 +79,13 @@ TEST(ZonaMRZ, LasDisposicionesDeTarjetaYPasaporte)
          "ORTIZ VILLAR",
          "QUERALT",
          u'M'},
+        {{"P<D<<XIMENEZ<GARCIA<<INIGO<<<<<<<<<<<<<<<<<<", "DOQ5146494D<<7603237F2603287<<<<<<<<<<<<<<<4"},
+         ClaseDocumentoZona::Pasaporte,
+         "DOQ514649",
+         "DOQ514649",
+         "XIMENEZ GARCIA",
+         "INIGO",
+         u'F'},
         {{"I<UTOD231458907<<<<<<<<<<<<<<<", "7408122F1204159UTO<<<<<<<<<<<6", "ERIKSSON<<ANNA<MARIA<<<<<<<<<<"},
          ClaseDocumentoZona::Desconocido,
          "D23145890",
@@ -114,6 +121,8 @@ TEST(ZonaMRZ, ReparaSoloLoQueConfirmanLosDigitosDeControl)
         // Fillers read as letters, one too many or one too few.
         {{"IDESPBAA000589599999999R<<K<<<", "8001014F3101012ESP<<<<<<<<<<<<5", buena[2]}, true},
         {{"IDESPBAA000589599999999R<<<<<", "8001014F3101012ESP<<<<<<<<<<5", buena[2]}, true},
+        // A letter read as a digit where either shape would do: the shape that fits the reading wins.
+        {{"P<D<<XIMENEZ<GARCIA<<INIGO<<<<<<<<<<<<<<<<<<", "D0Q5146494D<<7603237F2603287<<<<<<<<<<<<<<<4"}, true},
         // A wrong digit of the same kind: only the check digits can tell, and they refuse it.
         {{"IDESPBAA000589599999998R<<<<<<", buena[1], buena[2]}, false},
         {{buena[0], "8001024F3101012ESP<<<<<<<<<<<5", buena[2]}, false},
@@ -127,8 +136,9 @@ TEST(ZonaMRZ, ReparaSoloLoQueConfirmanLosDigitosDeControl)
     for (const Caso& c : casos) {
         const DatosZona d = InterpretaZona(Lineas(c.leidas), kHoy);
         EXPECT_EQ(d.reconocido, c.repara) << c.leidas.join('|').toStdString();
-        if (c.repara)
+        if (c.repara && c.leidas.size() == 3) {
             EXPECT_EQ(d.lineas, buena);
+        }
     }
 }
 
