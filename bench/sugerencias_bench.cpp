@@ -1,6 +1,7 @@
 // Suggestions while the operator types a locality or a street in the client window: the time from
 // one key to the grid filled, on the full municipality table of the demo database and on a postal
-// table of 100,000 streets. Loading each list happens once per window and is measured apart.
+// table of 100,000 streets. Loading each list happens once per window (the streets in a worker) and
+// is measured apart.
 #include "clients/EstructuraClientes.h"
 #include "dbase/Table.h"
 #include "outside/config/ConfEscaner.h"
@@ -16,6 +17,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
@@ -92,7 +94,9 @@ void teclea(benchmark::State& state, bool calles, const QString& texto)
         postales.EnlazaDomicilio(&caja, &rejilla, nullptr, &codPostal);
     else
         postales.EnlazaLocalidad(&caja, &rejilla, &provincia, &codIne, &codPostal);
-    QTest::keyClick(&caja, 'A'); // loads the list once
+    while (calles && !postales.CallesListas())
+        QThread::msleep(10);
+    QTest::keyClick(&caja, 'A'); // loads the municipalities once
     qsizetype siguiente = texto.size();
     for (auto _ : state) {
         if (siguiente == texto.size()) {
@@ -121,6 +125,9 @@ void BM_CargaCalles(benchmark::State& state)
 {
     for (auto _ : state) {
         TClaseCodPostales postales(estacion().alias());
+        postales.Calles();
+        while (!postales.CallesListas())
+            QThread::msleep(1);
         benchmark::DoNotOptimize(postales.Calles().Tamano());
     }
 }

@@ -3,14 +3,17 @@
 #include "reference/BusquedasCodigos.h"
 #include "reference/TablasReferencia.h"
 
+#include "dbase/Table.h"
 #include "outside/tables/Ruttb.h"
 #include "outside/tables/Tabla.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <QThreadPool>
 
 #include <exception>
 #include <functional>
@@ -144,14 +147,60 @@ const TIndiceSugerencias& TClaseCodPostales::Municipios()
     return *municipios_;
 }
 
+// The streets of a large postal table take a while to read: they are read by a worker from the
+// table file itself, so typing never waits for them; until they are there nothing is suggested.
+struct TClaseCodPostales::CargaCalles {
+    std::atomic<bool> lista{false};
+    TIndiceSugerencias indice;
+};
+
+void TClaseCodPostales::EmpiezaCalles()
+{
+    if (calles_)
+        return;
+    calles_ = std::make_shared<CargaCalles>();
+    QString fichero;
+    try {
+        fichero = QDir(RutaDelAlias(alias_)).filePath(kTablaPostal);
+    } catch (const std::exception&) {
+        calles_->lista = true;
+        return;
+    }
+    QThreadPool::globalInstance()->start([carga = calles_, fichero] {
+        try {
+            const dbase::Table tabla = dbase::Table::open(fichero.toStdString());
+            const auto& campos = tabla.fields();
+            const auto tiene = [&](const char* nombre) {
+                return std::any_of(campos.begin(), campos.end(),
+                                   [&](const dbase::Field& f) { return f.name == nombre; });
+            };
+            if (tiene("VIA") && tiene("TIPO_VIA") && tiene("CODPOSTAL") && tiene("MUNICIPIO")) {
+                tabla.forEach([&](const dbase::Record& r) {
+                    const auto texto = [&](const char* columna) {
+                        return QString::fromStdString(r.text(columna)).trimmed();
+                    };
+                    carga->indice.Anade(texto("VIA"), {texto("TIPO_VIA"), texto("CODPOSTAL"), texto("MUNICIPIO")});
+                    return true;
+                });
+            }
+        } catch (const std::exception&) {
+            // Without the table nothing is suggested; the boxes stay free to type.
+        }
+        carga->indice.Ordena();
+        carga->lista.store(true, std::memory_order_release);
+    });
+}
+
+bool TClaseCodPostales::CallesListas() const
+{
+    return calles_ && calles_->lista.load(std::memory_order_acquire);
+}
+
 const TIndiceSugerencias& TClaseCodPostales::Calles()
 {
-    if (!calles_) {
-        calles_ = std::make_unique<TIndiceSugerencias>();
-        cargaIndice(*calles_, alias_, kTablaPostal, QStringLiteral("VIA"),
-                    {QStringLiteral("TIPO_VIA"), QStringLiteral("CODPOSTAL"), QStringLiteral("MUNICIPIO")});
-    }
-    return *calles_;
+    static const TIndiceSugerencias vacio;
+    EmpiezaCalles();
+    return calles_->lista.load(std::memory_order_acquire) ? calles_->indice : vacio;
 }
 
 void TClaseCodPostales::EnlazaLocalidad(QLineEdit* localidad, QTableWidget* rejilla, QComboBox* provincia,
@@ -182,6 +231,7 @@ void TClaseCodPostales::EnlazaLocalidad(QLineEdit* localidad, QTableWidget* reji
 void TClaseCodPostales::EnlazaDomicilio(QLineEdit* domicilio, QTableWidget* rejilla, QComboBox* tipoVia,
                                         QLineEdit* codPostal)
 {
+    EmpiezaCalles();
     auto busca = [this](const QString& texto) {
         const TIndiceSugerencias& indice = Calles();
         QVector<QStringList> filas;

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QVector>
 
+#include <atomic>
 #include <memory>
 
 class QComboBox;
@@ -49,9 +50,11 @@ public:
     // Suggestions for a street box; picking one also fills the street type and postal code.
     void EnlazaDomicilio(QLineEdit* domicilio, QTableWidget* rejilla, QComboBox* tipoVia, QLineEdit* codPostal);
 
-    // The municipalities and streets known (loaded at the first search).
+    // The municipalities known (read at the first search).
     const TIndiceSugerencias& Municipios();
+    // The streets known: read by a worker from the moment a street box is bound; empty until then.
     const TIndiceSugerencias& Calles();
+    bool CallesListas() const;
 
     // At most this many rows in a grid: the operator narrows the text rather than scrolling.
     static constexpr int kMaximoSugerencias = 50;
@@ -59,7 +62,9 @@ public:
 private:
     QString alias_;
     std::unique_ptr<TIndiceSugerencias> municipios_;
-    std::unique_ptr<TIndiceSugerencias> calles_;
+    struct CargaCalles;
+    void EmpiezaCalles();
+    std::shared_ptr<CargaCalles> calles_;
     QVector<EntradaProvin> paises_;
     QVector<EntradaProvin> provincias_;
     QString error_;
