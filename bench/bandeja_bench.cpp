@@ -194,6 +194,12 @@ void BM_ArranqueHastaVentanaMostrada(benchmark::State& state)
     MideProceso(state, kVelmora, {"--captura", salida.filePath("ventana.png")}, 0);
 }
 
+// Cold start to the first shown main window alone: the window ends right after its first showing.
+void BM_ArranqueHastaPrimeraVentana(benchmark::State& state)
+{
+    MideProceso(state, kVelmora, {"--arranque"}, 0);
+}
+
 // The same program ending at its option check: loading, linking and the application object.
 void BM_ArranqueSinVentana(benchmark::State& state)
 {
@@ -209,6 +215,7 @@ void BM_ProcesoVacio(benchmark::State& state)
 BENCHMARK(BM_BandejaAnade100Escaneos)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodificaEnteras100YReduce)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArranqueHastaVentanaMostrada)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArranqueHastaPrimeraVentana)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArranqueSinVentana)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProcesoVacio)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -8,7 +8,7 @@
 
 #include "dbase/SampleClientes.h"
 #include "identity/DNIStruct.h"
-#include "outside/config/ConfEscaner.h"
+#include "outside/config/ConfiguracionActual.h"
 #include "outside/messages/ServicioMensajesGuion.h"
 
 #include <QCoreApplication>
@@ -18,6 +18,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -32,6 +33,7 @@ std::uint32_t clientes()
 struct Estacion {
     QTemporaryDir carpeta;
     std::unique_ptr<TClaseConfEscaner> configuracion;
+    std::optional<ConfiguracionEnUso> enUso;
     TDMEscanerClientes modulo;
     ServicioMensajesGuion mensajes;
 
@@ -43,8 +45,7 @@ struct Estacion {
         configuracion = std::make_unique<TClaseConfEscaner>(carpeta.filePath("Velmora.ini"));
         configuracion->Escribe(Ajuste::Norvel, "1");
         configuracion->Escribe(Ajuste::AliasNorvel, carpeta.filePath("norvel"));
-        oConfigEscaner = configuracion.get();
-        DMEscanerClientes = &modulo;
+        enUso.emplace(*configuracion);
         modulo.ActualizaAlias();
     }
 };
@@ -111,6 +112,4 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    DMEscanerClientes = nullptr;
-    oConfigEscaner = nullptr;
 }

@@ -1,9 +1,10 @@
 # One library per source folder: every .cpp/.h/.ui in the folder belongs to it, so adding a unit
-# needs no edit here. Dependencies are declared where the target is made.
+# needs no edit here. Dependencies are declared where the target is made: DEPS are the targets its
+# headers need too, PRIVATE those only its sources use (outside libraries, whose headers ours keep out).
 #
-#   velmora_library(<target> [DEPS <targets...>])
+#   velmora_library(<target> [DEPS <targets...>] [PRIVATE <targets...>])
 function(velmora_library target)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
        "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h"
        "${CMAKE_CURRENT_SOURCE_DIR}/*.ui" "${CMAKE_CURRENT_SOURCE_DIR}/*.qrc")
@@ -14,7 +15,7 @@ function(velmora_library target)
          "${CMAKE_CURRENT_SOURCE_DIR}/*.ui" "${CMAKE_CURRENT_SOURCE_DIR}/*.qrc")
     add_library(${target} STATIC ${all})
     target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
-    target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+    target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE})
   else()
     # A folder whose units are still headers only (or none yet).
     add_library(${target} INTERFACE)

@@ -4,7 +4,7 @@
 #include "clients/DMEscanerClientes.h"
 #include "clients/RegistroCliente.h"
 
-#include "identity/ConfiguracionActual.h"
+#include "outside/config/ConfiguracionActual.h"
 #include "outside/files/Rficheros.h"
 #include "outside/messages/Rmensaje.h"
 #include "outside/tables/Ruttb.h"

@@ -4,9 +4,9 @@
 #include "clients/DMEscanerClientes.h"
 #include "clients/GuardadoClientes.h"
 
-#include "identity/ConfiguracionActual.h"
 #include "identity/ContenedoresDNI.h"
 #include "identity/DNIStruct.h"
+#include "outside/config/ConfiguracionActual.h"
 #include "outside/files/Rficheros.h"
 
 #include <QFile>

@@ -2,15 +2,15 @@
 
 #include "clients/EstructuraClientes.h"
 
-#include "identity/ConfiguracionActual.h"
 #include "identity/ContenedoresDNI.h"
 #include "outside/config/ConfNorvel.h"
+#include "outside/config/ConfiguracionActual.h"
 
 #include <stdexcept>
 
-TDMEscanerClientes* DMEscanerClientes = nullptr;
-
 namespace {
+
+TDMEscanerClientes* enUso = nullptr;
 
 TFieldType tipoDeDataset(ClaseValor clase)
 {
@@ -31,7 +31,7 @@ TFieldType tipoDeDataset(ClaseValor clase)
 
 } // namespace
 
-TDMEscanerClientes::TDMEscanerClientes()
+TDMEscanerClientes::TDMEscanerClientes() : anterior_(enUso)
 {
     RegistraEstructuraClientes();
     // Design-time databases, until ActualizaAlias points them at the configured ones.
@@ -57,6 +57,12 @@ TDMEscanerClientes::TDMEscanerClientes()
 
     DefineContenedorPrincipal(CDSImagenesDNI);
     DefineContenedorArchivados(CDSDNIArchivados);
+    enUso = this;
+}
+
+TDMEscanerClientes::~TDMEscanerClientes()
+{
+    enUso = anterior_;
 }
 
 void TDMEscanerClientes::ActualizaAlias()
@@ -72,9 +78,14 @@ void TDMEscanerClientes::ActualizaAlias()
     }
 }
 
+TDMEscanerClientes* ModuloClientesEnUso()
+{
+    return enUso;
+}
+
 TDMEscanerClientes& ModuloClientes()
 {
-    if (!DMEscanerClientes)
+    if (!enUso)
         throw std::logic_error("el módulo de datos de clientes aún no está creado");
-    return *DMEscanerClientes;
+    return *enUso;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The client data module: the client tables, the one-record client dataset and the in-memory tables of
-// the identity containers. Made by the main window at start-up, alive for the whole run, and reached
-// by the client routines through DMEscanerClientes.
+// the identity containers. Made with the station's data at start-up, alive for the whole run, and
+// reached by the client routines through ModuloClientes(): the newest one alive is the one in use.
 //
 // Every dataset has one field object per travelling column (ColumnasViajeras), reached with
 // FieldByName; the ones the routines use by themselves are also kept here by dataset + column name.
@@ -11,6 +11,7 @@
 class TDMEscanerClientes {
 public:
     TDMEscanerClientes();
+    ~TDMEscanerClientes();
     TDMEscanerClientes(const TDMEscanerClientes&) = delete;
     TDMEscanerClientes& operator=(const TDMEscanerClientes&) = delete;
 
@@ -32,10 +33,12 @@ public:
     TField* CDSClienteCODCLIENTE;
     TField* CDSClienteDNI_NETO;
     TField* CDSClienteDNI_NETO2;
+
+private:
+    TDMEscanerClientes* anterior_;
 };
 
-// The running program's module: set by the main window (and by tests) for as long as it lives.
-extern TDMEscanerClientes* DMEscanerClientes;
-
-// The module, or std::logic_error when there is none yet.
+// The module in use, or std::logic_error when there is none.
 TDMEscanerClientes& ModuloClientes();
+// The module in use, or null.
+TDMEscanerClientes* ModuloClientesEnUso();

@@ -5,8 +5,8 @@
 #include "clients/Matrimonios.h"
 #include "clients/RegistroCliente.h"
 
-#include "identity/ConfiguracionActual.h"
 #include "identity/DNIStruct.h"
+#include "outside/config/ConfiguracionActual.h"
 #include "outside/dataset/DataSetError.h"
 #include "outside/files/Rficheros.h"
 #include "outside/messages/Rmensaje.h"

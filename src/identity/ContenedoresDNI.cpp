@@ -1,6 +1,6 @@
 #include "identity/ContenedoresDNI.h"
 
-#include "identity/ConfiguracionActual.h"
+#include "outside/config/ConfiguracionActual.h"
 
 #include "outside/dataset/ClientDataSet.h"
 #include "outside/dataset/DataSetError.h"

@@ -1,10 +1,10 @@
 #include "intake/CarpetaZovar.h"
 
 #include "outside/config/ConfEscaner.h"
+#include "outside/config/Perfiles.h"
 #include "outside/files/Rficheros.h"
 #include "outside/text/Rnumcad.h"
 #include "outside/text/Rvarias.h"
-#include "shell/Perfiles.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -5,10 +5,10 @@
 #include "intake/SecuenciaHojas.h"
 #include "outside/config/ConfEscaner.h"
 #include "outside/config/FicheroIni.h"
+#include "outside/config/Perfiles.h"
 #include "outside/files/Rshell.h"
 #include "outside/images/Rimagen.h"
 #include "outside/messages/Rmensaje.h"
-#include "shell/Perfiles.h"
 
 #include <QDir>
 
@@ -19,28 +19,22 @@ const QString kTitulo = QStringLiteral("Escanear documentos");
 // The identity-document reader has no resolution setting; cards are read at the usual 300 ppp.
 constexpr int kResolucionLector = 300;
 
-constexpr int kPasaportes = 1;
-constexpr int kDNIs = 2;
-constexpr int kDNIsNuevos = 3;
-constexpr int kDocumentosUnidos = 5;
-constexpr int kImagenesJPG = 9;
-
-bool EsDNI(int perfil)
+bool EsDNI(NumeroPerfil perfil)
 {
-    return perfil == kDNIs || perfil == kDNIsNuevos;
+    return perfil == NumeroPerfil::DNI || perfil == NumeroPerfil::DNINuevo;
 }
 
 // Joined documents are what the TWAIN popup offers; JPG images take the same single sheets.
-bool EsDocumentoSuelto(int perfil)
+bool EsDocumentoSuelto(NumeroPerfil perfil)
 {
-    return perfil == kDocumentosUnidos || perfil == kImagenesJPG;
+    return perfil == NumeroPerfil::DocumentosUnidos || perfil == NumeroPerfil::JPG;
 }
 
 // Makes a profile active for the length of a hand-over and puts the previous one back on every way
 // out, a failing intake included.
 class PerfilTemporal {
 public:
-    PerfilTemporal(TClaseConfEscaner& configuracion, int perfil)
+    PerfilTemporal(TClaseConfEscaner& configuracion, NumeroPerfil perfil)
             : configuracion_(configuracion), anterior_(configuracion.GetPerfil())
     {
         configuracion_.SetPerfil(perfil);
@@ -59,7 +53,7 @@ public:
 
 private:
     TClaseConfEscaner& configuracion_;
-    int anterior_;
+    NumeroPerfil anterior_;
 };
 
 } // namespace
@@ -107,7 +101,7 @@ void EscaneoDocumentos::giraPasaportes(const QStringList& ficheros)
                       kTitulo);
 }
 
-void EscaneoDocumentos::entrega(int perfil, const QStringList& ficheros, bool pasaporteConDosCaras)
+void EscaneoDocumentos::entrega(NumeroPerfil perfil, const QStringList& ficheros, bool pasaporteConDosCaras)
 {
     if (ficheros.isEmpty())
         return;
@@ -117,20 +111,20 @@ void EscaneoDocumentos::entrega(int perfil, const QStringList& ficheros, bool pa
 
 void EscaneoDocumentos::TwainEscanear()
 {
-    const int perfil = configuracion_.GetPerfil();
+    const NumeroPerfil perfil = configuracion_.GetPerfil();
     QStringList ficheros;
     const EscaneaHoja hoja = [&] {
         return escaneaHoja(configuracion_.GetTwainModelo(), configuracion_.GetTwainResolucion(), ficheros);
     };
-    if (perfil == kPasaportes) {
+    if (perfil == NumeroPerfil::Pasaportes) {
         const int opcion = configuracion_.GetTwainPasaportesOpcion();
         SecuenciaHojas(ventana_, Lector::Twain, ClaseDocumento::Pasaporte, opcion, hoja);
         if (!ficheros.isEmpty())
             giraPasaportes(ficheros);
-        entrega(kPasaportes, ficheros, opcion > 0);
+        entrega(NumeroPerfil::Pasaportes, ficheros, opcion > 0);
     } else if (EsDNI(perfil)) {
         SecuenciaHojas(ventana_, Lector::Twain, ClaseDocumento::DNI, configuracion_.GetTwainDNIOpcion(), hoja);
-        entrega(kDNIsNuevos, ficheros, false);
+        entrega(NumeroPerfil::DNINuevo, ficheros, false);
     } else if (EsDocumentoSuelto(perfil)) {
         SecuenciaDocumentos(ventana_, hoja);
         entrega(perfil, ficheros, false);
@@ -139,20 +133,20 @@ void EscaneoDocumentos::TwainEscanear()
 
 void EscaneoDocumentos::ICAREscanear()
 {
-    const int perfil = configuracion_.GetPerfil();
+    const NumeroPerfil perfil = configuracion_.GetPerfil();
     QStringList ficheros;
     // One reader per session, so that the two faces of a card are paired in its result file.
     TQrvICAR lector(configuracion_.GetPathImagenes(), configuracion_.GetICARBoxModelo());
     const Reconocimiento reconoce =
         reconoceICAR_ ? reconoceICAR_ : Reconocimiento([&lector](const QString& imagen) { lector.Reconoce(imagen); });
     const EscaneaHoja hoja = [&] { return leeConICAR(ficheros, reconoce); };
-    if (perfil == kPasaportes) {
+    if (perfil == NumeroPerfil::Pasaportes) {
         const int opcion = configuracion_.GetICARBoxPasaportesOpcion();
         SecuenciaHojas(ventana_, Lector::ICAR, ClaseDocumento::Pasaporte, opcion, hoja);
-        entrega(kPasaportes, ficheros, opcion > 0);
+        entrega(NumeroPerfil::Pasaportes, ficheros, opcion > 0);
     } else if (EsDNI(perfil)) {
         SecuenciaHojas(ventana_, Lector::ICAR, ClaseDocumento::DNI, configuracion_.GetICARBoxDNIOpcion(), hoja);
-        entrega(kDNIs, ficheros, false);
+        entrega(NumeroPerfil::DNI, ficheros, false);
     }
 }
 

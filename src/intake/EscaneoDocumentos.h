@@ -2,6 +2,8 @@
 // The scan actions of the main window for the three scanner kinds. Each acts on the active
 // profile: it asks the operator for the sheets, scans them and hands the files to the intake under
 // the profile they were scanned for, putting the active profile back afterwards.
+#include "outside/config/NumeroPerfil.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -32,7 +34,7 @@ private:
     bool escaneaHoja(const QString& dispositivo, int resolucion, QStringList& ficheros);
     bool leeConICAR(QStringList& ficheros, const Reconocimiento& reconoce);
     void giraPasaportes(const QStringList& ficheros);
-    void entrega(int perfil, const QStringList& ficheros, bool pasaporteConDosCaras);
+    void entrega(NumeroPerfil perfil, const QStringList& ficheros, bool pasaporteConDosCaras);
 
     QWidget* ventana_;
     TClaseConfEscaner& configuracion_;

@@ -1,15 +1,16 @@
 #include "intake/EscanerSane.h"
 
 #include "intake/ImagenSane.h"
+#include "outside/config/Perfiles.h"
 #include "outside/files/Rficheros.h"
 #include "outside/images/Rimagen.h"
-#include "shell/Perfiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <cmath>
 #include <mutex>
 #include <optional>
+#include <sane/sane.h>
 #include <sane/saneopts.h>
 
 namespace {
@@ -238,15 +239,35 @@ void Avisa(const Lectura& lectura, int hoja, int porCiento)
         lectura.progreso(hoja, porCiento);
 }
 
+ClaseTrama ClaseDe(SANE_Frame formato)
+{
+    switch (formato) {
+    case SANE_FRAME_GRAY:
+        return ClaseTrama::Gris;
+    case SANE_FRAME_RGB:
+        return ClaseTrama::RGB;
+    case SANE_FRAME_RED:
+        return ClaseTrama::Rojo;
+    case SANE_FRAME_GREEN:
+        return ClaseTrama::Verde;
+    case SANE_FRAME_BLUE:
+        return ClaseTrama::Azul;
+    }
+    return ClaseTrama::Otra;
+}
+
 // One frame, already started, up to its end.
 TramaSane LeeTrama(const Lectura& lectura, int hoja)
 {
-    TramaSane trama;
-    if (sane_get_parameters(lectura.dispositivo, &trama.parametros) != SANE_STATUS_GOOD)
+    SANE_Parameters p{};
+    if (sane_get_parameters(lectura.dispositivo, &p) != SANE_STATUS_GOOD)
         throw FalloSane(lectura.peticion.dispositivo, QStringLiteral("leer la hoja %1").arg(hoja),
                         SANE_STATUS_IO_ERROR);
+    TramaSane trama;
+    trama.parametros = {
+        ClaseDe(p.format), p.last_frame != SANE_FALSE, p.bytes_per_line, p.pixels_per_line, p.lines, p.depth};
     const qint64 esperado =
-        trama.parametros.lines > 0 ? qint64(trama.parametros.lines) * trama.parametros.bytes_per_line : -1;
+        trama.parametros.lineas > 0 ? qint64(trama.parametros.lineas) * trama.parametros.bytesPorLinea : -1;
     QByteArray bloque(kBloqueLectura, Qt::Uninitialized);
     for (;;) {
         if (lectura.cancelar)
@@ -268,7 +289,7 @@ TramaSane LeeTrama(const Lectura& lectura, int hoja)
 QImage LeeHoja(const Lectura& lectura, int hoja)
 {
     QList<TramaSane> tramas{LeeTrama(lectura, hoja)};
-    while (!tramas.back().parametros.last_frame) {
+    while (!tramas.back().parametros.ultima) {
         const SANE_Status estado = sane_start(lectura.dispositivo);
         if (estado != SANE_STATUS_GOOD)
             throw FalloSane(lectura.peticion.dispositivo, QStringLiteral("leer la hoja %1").arg(hoja), estado);

@@ -3,11 +3,24 @@
 #include <QByteArray>
 #include <QImage>
 #include <QList>
-#include <sane/sane.h>
+
+// The kinds of frame a device sends (SANE's frame formats).
+enum class ClaseTrama { Gris, RGB, Rojo, Verde, Azul, Otra };
+
+// The parameters of a frame as the device gives them after it starts; lineas is -1 when the device
+// does not know the height beforehand.
+struct ParametrosTrama {
+    ClaseTrama clase = ClaseTrama::Otra;
+    bool ultima = true;
+    int bytesPorLinea = 0;
+    int pixelesPorLinea = 0;
+    int lineas = -1;
+    int profundidad = 0;
+};
 
 // One frame as read: its parameters (taken after sane_start) and every byte up to end of frame.
 struct TramaSane {
-    SANE_Parameters parametros{};
+    ParametrosTrama parametros;
     QByteArray datos;
 };
 

@@ -6,24 +6,20 @@
 #include "intake/PoderOCR.h"
 #include "intake/VentanaIntake.h"
 #include "outside/config/ConfEscaner.h"
+#include "outside/config/Perfiles.h"
 #include "outside/files/Rficheros.h"
 #include "outside/messages/DialogosFichero.h"
 #include "outside/messages/Rmensaje.h"
-#include "shell/ListaArchivos.h"
-#include "shell/Perfiles.h"
+#include "outside/text/ListaArchivos.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <memory>
 
 namespace {
 
 const QString kDemasiadosFicheros = QStringLiteral("Demasiados ficheros para pasar a Norvelia");
-
-bool EsPerfilDeIdentidad(int perfil)
-{
-    return perfil >= 1 && perfil <= 3;
-}
 
 // The text of a parameter in double quotes.
 QString Entrecomillado(const QString& texto)
@@ -85,7 +81,7 @@ TClaseConfEscaner& TIncorporacion::Config() const
     return ventana_.Configuracion();
 }
 
-void TIncorporacion::SetIntakeDeFicha(int perfil, IntakeDeFicha intake)
+void TIncorporacion::SetIntakeDeFicha(NumeroPerfil perfil, IntakeDeFicha intake)
 {
     intakesDeFicha_.insert(perfil, std::move(intake));
 }
@@ -107,34 +103,35 @@ void TIncorporacion::IncorporaListaArchivos(const QStringList& lista)
         IncorporaPorPerfil(Config().GetPerfil(), lista);
 }
 
-void TIncorporacion::IncorporaPorPerfil(int perfil, const QStringList& lista)
+void TIncorporacion::IncorporaPorPerfil(NumeroPerfil perfil, const QStringList& lista)
 {
     switch (perfil) {
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 7:
+    case NumeroPerfil::Pasaportes:
+    case NumeroPerfil::DNI:
+    case NumeroPerfil::DNINuevo:
+    case NumeroPerfil::ArchivosElectronicos:
+    case NumeroPerfil::Fincas:
         IncorporaConFicha(perfil, lista);
         break;
-    case 5:
+    case NumeroPerfil::DocumentosUnidos:
         IncorporaDocumentosUnidos(lista);
         break;
-    case 6:
+    case NumeroPerfil::OCR:
         IncorporaOCR(lista);
         break;
-    case 8:
+    case NumeroPerfil::PDF:
         IncorporaPDF(lista);
         break;
-    case 9:
+    case NumeroPerfil::JPG:
         IncorporaJPG(lista);
         break;
+    case NumeroPerfil::Ninguno:
     default:
         IncorporaOtrosDocumentos(lista);
     }
 }
 
-void TIncorporacion::IncorporaConFicha(int perfil, const QStringList& lista)
+void TIncorporacion::IncorporaConFicha(NumeroPerfil perfil, const QStringList& lista)
 {
     const IntakeDeFicha intake = intakesDeFicha_.value(perfil);
     if (!intake) {
@@ -145,6 +142,13 @@ void TIncorporacion::IncorporaConFicha(int perfil, const QStringList& lista)
     if (EsPerfilDeIdentidad(perfil))
         oListaArchivosOriginales_ = CopiaListaArchivosOriginal(lista);
     intake(lista);
+}
+
+void TIncorporacion::IncorporaEscaneados(const QStringList& lista, bool pasaporteConDosCaras)
+{
+    bPasaporteConDosCaras_ = pasaporteConDosCaras;
+    const std::unique_ptr<bool, void (*)(bool*)> limpia(&bPasaporteConDosCaras_, [](bool* flag) { *flag = false; });
+    IncorporaListaArchivos(lista);
 }
 
 void TIncorporacion::IncorporaListaArchivosi940(const QString& ficheroInicial)

@@ -4,6 +4,8 @@
 // hands it to the share folder in remote mode or processes it by the active profile. The documents
 // that are only passed on (joined documents, OCR text, PDF, JPG) are handed here to the practice
 // suite's program or to the OCR-to-Word program.
+#include "outside/config/NumeroPerfil.h"
+
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -37,11 +39,15 @@ public:
 
     // For profiles 1, 2, 3 (after the copies in "Original"), 4 and 7. A profile without one sends
     // its files back into the tray.
-    void SetIntakeDeFicha(int perfil, IntakeDeFicha intake);
+    void SetIntakeDeFicha(NumeroPerfil perfil, IntakeDeFicha intake);
     // Takes the place of the Tesseract recogniser (TClassPoderOCR).
     void SetReconocedorTexto(ReconocedorTexto reconocedor);
 
     void IncorporaListaArchivos(const QStringList& lista);
+    // The files of a scan. With `pasaporteConDosCaras` they come in front/back pairs, which the
+    // passport intake reads from PasaporteConDosCaras() while it runs.
+    void IncorporaEscaneados(const QStringList& lista, bool pasaporteConDosCaras);
+    bool PasaporteConDosCaras() const { return bPasaporteConDosCaras_; }
     void IncorporaListaArchivosi940(const QString& ficheroInicial);
 
     void IncorporaDocumentosUnidos(const QStringList& lista);
@@ -69,8 +75,8 @@ public:
 
 private:
     TClaseConfEscaner& Config() const;
-    void IncorporaPorPerfil(int perfil, const QStringList& lista);
-    void IncorporaConFicha(int perfil, const QStringList& lista);
+    void IncorporaPorPerfil(NumeroPerfil perfil, const QStringList& lista);
+    void IncorporaConFicha(NumeroPerfil perfil, const QStringList& lista);
     void PasaDocumentosANorvel(const QStringList& lista);
     bool PasaTextoReconocidoANorvel(const QStringList& lista);
     QStringList MueveAlLoteDeImagenes(QStringList lista);
@@ -78,9 +84,10 @@ private:
 
     VentanaIntake& ventana_;
     QStringList oListaArchivosOriginales_;
-    QHash<int, IntakeDeFicha> intakesDeFicha_;
+    QHash<NumeroPerfil, IntakeDeFicha> intakesDeFicha_;
     ReconocedorTexto reconocedorTexto_;
     QSet<QString> devueltos_;
+    bool bPasaporteConDosCaras_ = false;
 };
 
 // The notice for the files of a hand-off that are not there.

@@ -2,9 +2,9 @@
 
 #include "intake/VentanaIntake.h"
 #include "outside/config/ConfEscaner.h"
+#include "outside/config/Perfiles.h"
 #include "outside/files/Rficheros.h"
 #include "outside/messages/Rmensaje.h"
-#include "shell/Perfiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,22 +20,20 @@ bool ExisteCarpeta(const QString& carpeta)
 }
 
 // Profiles whose scans are PDF documents.
-bool PerfilDePDF(int perfil)
+bool PerfilDePDF(NumeroPerfil perfil)
 {
-    return perfil == 4 || perfil == 8;
+    const Perfil* datos = BuscaPerfil(perfil);
+    return datos != nullptr && datos->formato == QStringLiteral("PDF");
 }
-
-constexpr int kPerfilDocumentosUnidos = 5;
-constexpr int kPerfilFincas = 7;
 
 // Identity documents and joined documents are processed where they were shared and their images
 // move on afterwards; the rest move first and are processed from the destination.
-bool ProcesaAntesDeTrasladar(int perfil)
+bool ProcesaAntesDeTrasladar(NumeroPerfil perfil)
 {
-    return (perfil >= 1 && perfil <= 3) || perfil == kPerfilDocumentosUnidos;
+    return EsPerfilDeIdentidad(perfil) || perfil == NumeroPerfil::DocumentosUnidos;
 }
 
-QStringList ArchivosCompartidos(int perfil, const QString& origen)
+QStringList ArchivosCompartidos(NumeroPerfil perfil, const QString& origen)
 {
     if (!PerfilDePDF(perfil))
         return ImagenesJPGEn(origen);
@@ -44,7 +42,7 @@ QStringList ArchivosCompartidos(int perfil, const QString& origen)
     return pdf;
 }
 
-void ReparteArchivos(VentanaIntake& ventana, int perfil, const QString& origen,
+void ReparteArchivos(VentanaIntake& ventana, NumeroPerfil perfil, const QString& origen,
                      const std::function<void(const QStringList&)>& incorpora)
 {
     TClaseConfEscaner& config = ventana.Configuracion();
@@ -58,14 +56,14 @@ void ReparteArchivos(VentanaIntake& ventana, int perfil, const QString& origen,
         QDir().mkpath(destino);
     const bool hayDestino = ExisteCarpeta(destino);
     if (ProcesaAntesDeTrasladar(perfil)) {
-        if (hayDestino || perfil == kPerfilDocumentosUnidos)
+        if (hayDestino || perfil == NumeroPerfil::DocumentosUnidos)
             incorpora(lista);
         if (hayDestino)
             CopiaImagenesA(origen, destino, true, true, ImagenesJPG);
     } else if (hayDestino) {
         MueveArchivosA(ventana.Propietario(), lista, origen, destino, MARCA_COPIA);
         incorpora(lista);
-        if (perfil == kPerfilFincas && config.GetEliminarDocumentoEscaneado())
+        if (perfil == NumeroPerfil::Fincas && config.GetEliminarDocumentoEscaneado())
             BorrarFicherosCarpeta(origen);
     }
 }
@@ -113,9 +111,9 @@ void ArchivosRemotos(VentanaIntake& ventana, const std::function<void(const QStr
     const RestauraModo restaura(ventana);
     ventana.SetTagModoRemoto(kModoLocal);
     ventana.VaciaBandeja();
-    const int perfil = config.GetPerfil();
+    const NumeroPerfil perfil = config.GetPerfil();
     const QString origen = config.CarpetaRemota(perfil, RolRemoto::OrigenCliente);
-    if (perfil >= 1 && perfil <= NUMERO_PERFILES && ExisteCarpeta(origen))
+    if (EsPerfilValido(perfil) && ExisteCarpeta(origen))
         ReparteArchivos(ventana, perfil, origen, incorpora);
     // What the intake put back stays on disk; this station does not keep it waiting.
     ventana.VaciaBandeja();

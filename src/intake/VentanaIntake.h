@@ -1,6 +1,8 @@
 #pragma once
 // What the intake needs of the main window. The window implements it, so that the intake never
 // reaches into the window's widgets and runs in tests against a window of their own.
+#include "outside/config/NumeroPerfil.h"
+
 #include <QString>
 
 class QWidget;
@@ -28,7 +30,7 @@ public:
     virtual void VaciaBandeja() = 0;
 
     // Tells the configuration companion the new profile.
-    virtual void CambiaPerfil(int perfil) = 0;
+    virtual void CambiaPerfil(NumeroPerfil perfil) = 0;
 
     // nNumeroProcesos + 1: a batch starts.
     virtual void CuentaProceso() = 0;

@@ -3,8 +3,8 @@
 #include "reference/ExtraeZip.h"
 #include "reference/TablasReferencia.h"
 
-#include "outside/config/ConfEscaner.h"
 #include "outside/config/ConfNorvel.h"
+#include "outside/config/ConfiguracionActual.h"
 #include "outside/files/Rficheros.h"
 #include "outside/messages/Rmensaje.h"
 #include "outside/tables/Ruttb.h"
@@ -40,16 +40,6 @@ struct BorraAlSalir {
     QString ruta;
     ~BorraAlSalir() { QFile::remove(ruta); }
 };
-
-// The running program's settings; programs without a main window read the settings file.
-template <typename Uso>
-auto conConfiguracion(Uso uso)
-{
-    if (oConfigEscaner)
-        return uso(*oConfigEscaner);
-    TClaseConfEscaner configuracion;
-    return uso(configuracion);
-}
 
 void avisaActualizacion(const QString& texto, const QString& segundaLinea)
 {
@@ -192,47 +182,45 @@ QString DatabasePath(const QString& alias)
 
 void ActualizaTablaPostales(QWidget* propietario)
 {
-    conConfiguracion([propietario](const TClaseConfEscaner& configuracion) {
-        const QString carpeta = carpetaExistente(configuracion.GetAliasEscaner());
-        if (carpeta.isEmpty()) {
-            avisaActualizacion(QStringLiteral("No se ha encontrado la ruta donde descargar los ficheros"), kRevise);
-            return;
-        }
-        Actualizacion(propietario, carpeta, configuracion.GetServidorActualizaciones()).ejecuta();
-    });
+    TClaseConfEscaner& configuracion = ConfiguracionActual();
+    const QString carpeta = carpetaExistente(configuracion.GetAliasEscaner());
+    if (carpeta.isEmpty()) {
+        avisaActualizacion(QStringLiteral("No se ha encontrado la ruta donde descargar los ficheros"), kRevise);
+        return;
+    }
+    Actualizacion(propietario, carpeta, configuracion.GetServidorActualizaciones()).ejecuta();
 }
 
 void CompruebaTablaPostales(QWidget* propietario)
 {
-    conConfiguracion([propietario](TClaseConfEscaner& configuracion) {
-        const QString carpeta = carpetaExistente(configuracion.GetAliasEscaner());
-        if (carpeta.isEmpty()) {
-            Mensaje_Emergente(QStringLiteral("Error en la configuración"),
-                              QStringLiteral("No se ha encontrado la ruta a la base de datos de códigos postales"),
-                              QString(), IconoAdvertencia, QStringLiteral("H"));
+    TClaseConfEscaner& configuracion = ConfiguracionActual();
+    const QString carpeta = carpetaExistente(configuracion.GetAliasEscaner());
+    if (carpeta.isEmpty()) {
+        Mensaje_Emergente(QStringLiteral("Error en la configuración"),
+                          QStringLiteral("No se ha encontrado la ruta a la base de datos de códigos postales"),
+                          QString(), IconoAdvertencia, QStringLiteral("H"));
+        return;
+    }
+    if (!faltaTablaPostal(QDir(carpeta)) && !faltanPostales(QDir(carpeta)))
+        return;
+    TClaseConfNorvel* norvel = configuracion.ConfNorvel();
+    if (norvel && !norvel->ActivarCodigosPostales()) {
+        if (!Mensaje_SiNo(propietario,
+                          QStringLiteral("¿Desea activar el módulo y descargar ahora los datos necesarios?\r"
+                                         "Con Velmora podrá disfrutar de forma gratuita del módulo de postales\r"
+                                         "Para más información llame a nuestro servicio ténico"),
+                          QStringLiteral("Activación del módulo de Códigos Postales"), QStringLiteral("Atención")))
             return;
-        }
-        if (!faltaTablaPostal(QDir(carpeta)) && !faltanPostales(QDir(carpeta)))
-            return;
-        TClaseConfNorvel* norvel = configuracion.ConfNorvel();
-        if (norvel && !norvel->ActivarCodigosPostales()) {
-            if (!Mensaje_SiNo(propietario,
-                              QStringLiteral("¿Desea activar el módulo y descargar ahora los datos necesarios?\r"
-                                             "Con Velmora podrá disfrutar de forma gratuita del módulo de postales\r"
-                                             "Para más información llame a nuestro servicio ténico"),
-                              QStringLiteral("Activación del módulo de Códigos Postales"), QStringLiteral("Atención")))
-                return;
-            norvel->SetActivarCodigosPostales(true);
-        } else if (!Mensaje_SiNo(propietario,
-                                 QStringLiteral("¿Desea descargar ahora los datos necesarios?\r"
-                                                "Esta operación tardará pocos minutos"),
-                                 QStringLiteral("Para el correcto funcionamiento del módulo de códigos postales "
-                                                "necesita descargar un fichero actualizado de los mismos"),
-                                 QStringLiteral("Actualizar la base de datos de códigos postales"))) {
-            return;
-        }
-        ActualizaTablaPostales(propietario);
-    });
+        norvel->SetActivarCodigosPostales(true);
+    } else if (!Mensaje_SiNo(propietario,
+                             QStringLiteral("¿Desea descargar ahora los datos necesarios?\r"
+                                            "Esta operación tardará pocos minutos"),
+                             QStringLiteral("Para el correcto funcionamiento del módulo de códigos postales "
+                                            "necesita descargar un fichero actualizado de los mismos"),
+                             QStringLiteral("Actualizar la base de datos de códigos postales"))) {
+        return;
+    }
+    ActualizaTablaPostales(propietario);
 }
 
 void CompruebaViasConocidas(QString& domicilio, QString& tipoVia)

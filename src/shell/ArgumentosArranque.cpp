@@ -21,7 +21,7 @@ OrdenArranque AnalizaArgumentos(const QStringList& argumentos)
             bool esNumero = false;
             const int perfil = argumentos.value(i + 1).trimmed().toInt(&esNumero);
             if (esNumero)
-                orden.perfiles.append(perfil);
+                orden.perfiles.append(PerfilDeNumero(perfil));
             ++i;
         } else if (esPalabra(argumento, kAvisoEscaner)) {
             orden.escanerAvisa = true;

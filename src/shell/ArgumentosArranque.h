@@ -6,15 +6,17 @@
 //   AV <file>      a scanner button: hand over the files of that file's folder once it stops growing;
 //                  the arguments after it are not read
 //   anything else  a file to hand over
+#include "outside/config/NumeroPerfil.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 struct OrdenArranque {
-    QList<int> perfiles;       // one profile change per "CAMBIAR", in order
-    QStringList archivos;      // the plain file arguments before "AV", in order
-    bool escanerAvisa = false; // "AV" was given
-    QString carpetaEscaner;    // folder of the file after "AV", with its last separator; may be empty
+    QList<NumeroPerfil> perfiles; // one profile change per "CAMBIAR", in order
+    QStringList archivos;         // the plain file arguments before "AV", in order
+    bool escanerAvisa = false;    // "AV" was given
+    QString carpetaEscaner;       // folder of the file after "AV", with its last separator; may be empty
 };
 
 // argumentos: the command line without the program itself. A "CAMBIAR" whose value is empty or not

@@ -8,6 +8,7 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <QTimer>
 #include <memory>
 #include <variant>
 
@@ -70,6 +71,48 @@ bool mandaPorSocket(const QString& programa, const QByteArray& trama, bool esper
     }
     return esperaAcuse(socket);
 }
+
+// One message on its way without blocking: connect, write, read the answer, each step on a signal.
+class EnvioSinEspera : public QObject {
+public:
+    EnvioSinEspera(QByteArray trama, QObject& contexto, std::function<void(bool)> hecho)
+            : QObject(&contexto), socket_(new QLocalSocket(this)), trama_(std::move(trama)), hecho_(std::move(hecho))
+    {
+        connect(socket_, &QLocalSocket::connected, this, [this] {
+            if (!ParDelMismoUsuario(socket_->socketDescriptor()))
+                return termina(false);
+            socket_->write(trama_);
+        });
+        connect(socket_, &QLocalSocket::readyRead, this, [this] {
+            char acuse = 0;
+            termina(socket_->getChar(&acuse) && acuse == ACUSE_ACEPTADO);
+        });
+        connect(socket_, &QLocalSocket::errorOccurred, this, [this] { termina(false); });
+        auto* plazo = new QTimer(this);
+        plazo->setSingleShot(true);
+        connect(plazo, &QTimer::timeout, this, [this] { termina(false); });
+        plazo->start(kEsperaConexionMs + kEsperaAcuseMs);
+    }
+
+    void empieza(const QString& programa) { socket_->connectToServer(NombreServidor(programa)); }
+
+private:
+    void termina(bool tomado)
+    {
+        if (terminado_)
+            return;
+        terminado_ = true;
+        socket_->abort();
+        if (hecho_)
+            hecho_(tomado);
+        deleteLater();
+    }
+
+    QLocalSocket* socket_;
+    QByteArray trama_;
+    std::function<void(bool)> hecho_;
+    bool terminado_ = false;
+};
 
 } // namespace
 
@@ -179,6 +222,34 @@ bool MandaMensajeCadena(const QString& programa, quint32 mensaje, const QString&
         return true;
     }
     return mandaPorSocket(programa, trama, esperar);
+}
+
+void MandaMensajeSinEsperar(const QString& programa, quint32 mensaje, const QString& texto, qint64 numero,
+                            QObject& contexto, std::function<void(bool)> hecho)
+{
+    const MensajeVentana aMandar{mensaje, numero, texto};
+    QByteArray trama = CodificaTrama(aMandar);
+    CanalMensajes* local = canalesLocales().value(programa);
+    if (trama.size() > TAMANO_MAXIMO_TRAMA || local) {
+        if (local)
+            local->entrega(aMandar);
+        const bool tomado = local != nullptr;
+        QMetaObject::invokeMethod(
+            &contexto,
+            [hecho = std::move(hecho), tomado] {
+                if (hecho)
+                    hecho(tomado);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    auto* envio = new EnvioSinEspera(std::move(trama), contexto, std::move(hecho));
+    envio->empieza(programa);
+}
+
+bool RecibeEsteProceso(const QString& programa)
+{
+    return canalesLocales().contains(programa);
 }
 
 bool ProgramaResponde(const QString& programa)

@@ -10,6 +10,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class QLocalServer;
 class QLocalSocket;
@@ -64,6 +65,14 @@ private:
 // program answers, the peer is another user, or the text is too large for one frame.
 bool MandaMensajeCadena(const QString& programa, quint32 mensaje, const QString& texto, qint64 numero = 0,
                         bool esperar = true);
+
+// The same without waiting on this thread: `hecho` runs later on `contexto`'s thread with whether the
+// program took the message, unless `contexto` is gone by then.
+void MandaMensajeSinEsperar(const QString& programa, quint32 mensaje, const QString& texto, qint64 numero,
+                            QObject& contexto, std::function<void(bool)> hecho);
+
+// Whether this very process receives as the program.
+bool RecibeEsteProceso(const QString& programa);
 
 // Whether a server of the program, run by this user, accepts a connection.
 bool ProgramaResponde(const QString& programa);

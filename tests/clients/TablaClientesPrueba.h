@@ -5,7 +5,7 @@
 #include "clients/DMEscanerClientes.h"
 
 #include "dbase/Table.h"
-#include "outside/config/ConfEscaner.h"
+#include "outside/config/ConfiguracionActual.h"
 #include "outside/messages/ServicioMensajesGuion.h"
 #include "outside/tables/EstructuraTabla.h"
 
@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class TablaClientesPrueba : public ::testing::Test {
 protected:
@@ -33,15 +34,13 @@ protected:
         configuracion_->Escribe(Ajuste::AnadirDocumentosABD, "0");
         configuracion_->Escribe(Ajuste::PathTablaClientes, propia());
         configuracion_->Escribe(Ajuste::PathImagenesXML, xml());
-        oConfigEscaner = configuracion_.get();
-        DMEscanerClientes = &modulo;
+        enUso_.emplace(*configuracion_);
         creaTabla(norvel("CLIENTES.DBF"));
         modulo.ActualizaAlias();
     }
     void TearDown() override
     {
-        DMEscanerClientes = nullptr;
-        oConfigEscaner = nullptr;
+        enUso_.reset();
         qputenv("TMPDIR", antiguoTmp_);
     }
 
@@ -105,5 +104,6 @@ protected:
 private:
     QTemporaryDir dir_;
     std::unique_ptr<TClaseConfEscaner> configuracion_;
+    std::optional<ConfiguracionEnUso> enUso_;
     QByteArray antiguoTmp_;
 };

@@ -1,7 +1,7 @@
 #include "identity/ContenedoresDNI.h"
 
 #include "identity/DNIStruct.h"
-#include "outside/config/ConfEscaner.h"
+#include "outside/config/ConfiguracionActual.h"
 #include "outside/dataset/ClientDataSet.h"
 #include "outside/dataset/DataSetError.h"
 
@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 using testsupport::readAll;
 using testsupport::writeText;
@@ -25,11 +26,11 @@ protected:
         qputenv("XDG_DATA_HOME", QFile::encodeName(dir_.filePath("datos")));
         configuracion_ = std::make_unique<TClaseConfEscaner>(dir_.filePath("Velmora.ini"));
         configuracion_->Escribe(Ajuste::PathImagenesXML, xml());
-        oConfigEscaner = configuracion_.get();
+        enUso_.emplace(*configuracion_);
         writeText(dir_.filePath("anverso.jpg"), QByteArray("\xFF\xD8 anverso \x00\x01\x02", 14));
         writeText(dir_.filePath("reverso.png"), "reverso");
     }
-    void TearDown() override { oConfigEscaner = nullptr; }
+    void TearDown() override { enUso_.reset(); }
 
     QString xml(const QString& relativo = {}) const { return QDir::cleanPath(dir_.filePath("xml/" + relativo)); }
     // A principal container with the two sample images, written where ArchivoXML_DNI says.
@@ -46,6 +47,7 @@ protected:
 
     QTemporaryDir dir_;
     std::unique_ptr<TClaseConfEscaner> configuracion_;
+    std::optional<ConfiguracionEnUso> enUso_;
 };
 
 TEST(DNIStruct, InicializaDejaElEstadoDePartida)

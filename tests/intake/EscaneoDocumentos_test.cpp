@@ -53,7 +53,7 @@ private:
 struct Entrega {
     QStringList archivos;
     bool dosCaras;
-    int perfil; // active while the intake ran
+    NumeroPerfil perfil; // active while the intake ran
 };
 
 class EscaneoDocumentosTest : public ::testing::Test {
@@ -139,7 +139,7 @@ TEST_F(EscaneoDocumentosTest, PassportSheetsFollowTheOption)
         ASSERT_EQ(entregas_.size(), 1) << "option " << c.opcion;
         EXPECT_EQ(entregas_[0].archivos.size(), c.hojas) << "option " << c.opcion;
         EXPECT_EQ(entregas_[0].dosCaras, c.dosCaras) << "option " << c.opcion;
-        EXPECT_EQ(entregas_[0].perfil, 1);
+        EXPECT_EQ(entregas_[0].perfil, NumeroPerfil::Pasaportes);
         EXPECT_EQ(guion_.respuestasPendientes(), 0);
     }
 }
@@ -153,8 +153,8 @@ TEST_F(EscaneoDocumentosTest, IdentityCardsAreHandedOverUnderTheirProfileWhichIs
     EXPECT_EQ(preguntas(), Preguntas({{kCabecera, kD2}, {kCabecera, kD3}}));
     ASSERT_EQ(entregas_.size(), 1);
     EXPECT_EQ(entregas_[0].archivos.size(), 2);
-    EXPECT_EQ(entregas_[0].perfil, 3);
-    EXPECT_EQ(configuracion_.GetPerfil(), 2);
+    EXPECT_EQ(entregas_[0].perfil, NumeroPerfil::DNINuevo);
+    EXPECT_EQ(configuracion_.GetPerfil(), NumeroPerfil::DNI);
 }
 
 TEST_F(EscaneoDocumentosTest, TheReaderTakesCardsContinuouslyUnderProfileTwo)
@@ -171,14 +171,14 @@ TEST_F(EscaneoDocumentosTest, TheReaderTakesCardsContinuouslyUnderProfileTwo)
     ASSERT_EQ(entregas_.size(), 1);
     EXPECT_EQ(entregas_[0].archivos.size(), 3);
     EXPECT_EQ(entregas_[0].archivos, reconocidas);
-    EXPECT_EQ(entregas_[0].perfil, 2);
-    EXPECT_EQ(configuracion_.GetPerfil(), 3);
+    EXPECT_EQ(entregas_[0].perfil, NumeroPerfil::DNI);
+    EXPECT_EQ(configuracion_.GetPerfil(), NumeroPerfil::DNINuevo);
 }
 
 TEST_F(EscaneoDocumentosTest, SingleDocumentsUntilRefusedUnderTheActiveProfile)
 {
-    for (const char* perfil : {"5", "9"}) {
-        ajusta(Ajuste::Perfil, perfil);
+    for (NumeroPerfil perfil : {NumeroPerfil::DocumentosUnidos, NumeroPerfil::JPG}) {
+        configuracion_.SetPerfil(perfil);
         guion_.olvidaMensajes();
         entregas_.clear();
         responde({true, true, false});
@@ -186,7 +186,7 @@ TEST_F(EscaneoDocumentosTest, SingleDocumentsUntilRefusedUnderTheActiveProfile)
         EXPECT_EQ(preguntas(), Preguntas({{kCabecera, kG1}, {kCabecera, kG1}, {kCabecera, kG1}}));
         ASSERT_EQ(entregas_.size(), 1);
         EXPECT_EQ(entregas_[0].archivos.size(), 2);
-        EXPECT_EQ(entregas_[0].perfil, QString(perfil).toInt());
+        EXPECT_EQ(entregas_[0].perfil, perfil);
     }
 }
 
@@ -199,7 +199,7 @@ TEST_F(EscaneoDocumentosTest, NothingScannedHandsNothingOver)
     escaneo().TwainEscanear();
     EXPECT_EQ(preguntas(), Preguntas({{kCabecera, kD2}}));
     EXPECT_TRUE(entregas_.isEmpty());
-    EXPECT_EQ(configuracion_.GetPerfil(), 2);
+    EXPECT_EQ(configuracion_.GetPerfil(), NumeroPerfil::DNI);
 }
 
 TEST_F(EscaneoDocumentosTest, AFailingScannerIsToldAndKeepsTheSheetsAlreadyScanned)

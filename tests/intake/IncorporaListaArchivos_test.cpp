@@ -8,7 +8,7 @@
 #include "outside/files/Rficheros.h"
 #include "outside/messages/DialogosFicheroGuion.h"
 #include "outside/messages/ServicioMensajesGuion.h"
-#include "shell/ListaArchivos.h"
+#include "outside/text/ListaArchivos.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ protected:
         intake_ = std::make_unique<TIncorporacion>(*ventana_);
     }
 
-    void IncorporaConPerfil(int perfil, const QStringList& lista)
+    void IncorporaConPerfil(NumeroPerfil perfil, const QStringList& lista)
     {
         Config().SetPerfil(perfil);
         intake_->IncorporaListaArchivos(lista);
@@ -54,9 +54,9 @@ TEST_F(Incorporacion, DocumentosUnidosPdfYJpgPasanSuListaALaSuite)
     ArrancaSuite();
     const QStringList lista{Ruta("a b.jpg"), Ruta("c.jpg")};
     const QString texto = Ruta("a b.jpg") + ";" + Ruta("c.jpg") + ";";
-    IncorporaConPerfil(5, lista);
-    IncorporaConPerfil(8, lista);
-    IncorporaConPerfil(9, lista);
+    IncorporaConPerfil(NumeroPerfil::DocumentosUnidos, lista);
+    IncorporaConPerfil(NumeroPerfil::PDF, lista);
+    IncorporaConPerfil(NumeroPerfil::JPG, lista);
     const QList<QStringList> llamadas = Llamadas(3);
     ASSERT_EQ(llamadas.size(), 3);
     EXPECT_EQ(llamadas[0], (QStringList{"/SCNU", texto}));
@@ -67,12 +67,12 @@ TEST_F(Incorporacion, DocumentosUnidosPdfYJpgPasanSuListaALaSuite)
 
 TEST_F(Incorporacion, NadaSePasaSiLaSuiteNoCorreONoDebeRecibir)
 {
-    IncorporaConPerfil(8, {Ruta("sin-suite.pdf")});
+    IncorporaConPerfil(NumeroPerfil::PDF, {Ruta("sin-suite.pdf")});
     ArrancaSuite();
     Ajusta(Ajuste::EnviarANorvel, "0");
-    IncorporaConPerfil(8, {Ruta("sin-envio.pdf")});
+    IncorporaConPerfil(NumeroPerfil::PDF, {Ruta("sin-envio.pdf")});
     Ajusta(Ajuste::EnviarANorvel, "1");
-    IncorporaConPerfil(8, {Ruta("enviado.pdf")});
+    IncorporaConPerfil(NumeroPerfil::PDF, {Ruta("enviado.pdf")});
     const QList<QStringList> llamadas = Llamadas(1);
     QThread::msleep(300);
     ASSERT_EQ(Llamadas(1).size(), 1);
@@ -84,7 +84,7 @@ TEST_F(Incorporacion, UnaListaLargaDeDocumentosUnidosPasaLaCarpetaEntera)
     ArrancaSuite();
     // 48 characters a file: 40 files make 1920 and the 41st is the first left out.
     const QStringList lista = NombresDeLargo(45, 47);
-    IncorporaConPerfil(5, lista);
+    IncorporaConPerfil(NumeroPerfil::DocumentosUnidos, lista);
 
     const QString carpeta = Config().GetCarpetaDocumentosUnidosNorvel();
     EXPECT_TRUE(carpeta.endsWith(QStringLiteral("WordQRV/DU"))) << carpeta.toStdString();
@@ -102,7 +102,7 @@ TEST_F(Incorporacion, UnaListaLargaDePdfPasaLosQueCaben)
 {
     ArrancaSuite();
     const QStringList lista = NombresDeLargo(41, 47);
-    IncorporaConPerfil(8, lista);
+    IncorporaConPerfil(NumeroPerfil::PDF, lista);
 
     ASSERT_EQ(mensajes_.mensajes().size(), 1);
     EXPECT_EQ(mensajes_.mensajes().first().titulo, "Demasiados ficheros para pasar a Norvelia");
@@ -116,7 +116,7 @@ TEST_F(Incorporacion, ElLimiteSoloSeSuperaConMasDe1900Caracteres)
     // 38 files of 50 characters make exactly 1900: the 39th still goes.
     const QStringList lista = NombresDeLargo(39, 49);
     ArrancaSuite();
-    IncorporaConPerfil(9, lista);
+    IncorporaConPerfil(NumeroPerfil::JPG, lista);
     EXPECT_TRUE(mensajes_.mensajes().isEmpty());
     EXPECT_EQ(Llamadas(1), (QList<QStringList>{{"/SCNA", UneListaArchivos(lista)}}));
 }
@@ -124,7 +124,7 @@ TEST_F(Incorporacion, ElLimiteSoloSeSuperaConMasDe1900Caracteres)
 TEST_F(Incorporacion, OCRVaAlConversorConCadaFicheroComoArgumento)
 {
     const QStringList lista{Ruta("hoja 1.jpg"), Ruta("hoja2.jpg")};
-    IncorporaConPerfil(6, lista);
+    IncorporaConPerfil(NumeroPerfil::OCR, lista);
     EXPECT_EQ(Llamadas(1), QList<QStringList>{lista});
 }
 
@@ -139,9 +139,9 @@ TEST_F(Incorporacion, OCRConLaSuiteEnEjecucionPreguntaSiPasarElTexto)
     });
     const QStringList lista{Ruta("poder.jpg")};
     mensajes_.responde(true);
-    IncorporaConPerfil(6, lista);
+    IncorporaConPerfil(NumeroPerfil::OCR, lista);
     mensajes_.responde(false);
-    IncorporaConPerfil(6, lista);
+    IncorporaConPerfil(NumeroPerfil::OCR, lista);
 
     EXPECT_EQ(reconocidas, lista);
     ASSERT_EQ(mensajes_.mensajes().size(), 2);
@@ -157,10 +157,10 @@ TEST_F(Incorporacion, LaReglaDeCierreCierraAlTerminarElUltimoLote)
 {
     Ajusta(Ajuste::CerrarVelmora, "1");
     ventana_->nNumeroProcesos = 1; // another batch still under way
-    IncorporaConPerfil(9, {Ruta("a.jpg")});
+    IncorporaConPerfil(NumeroPerfil::JPG, {Ruta("a.jpg")});
     EXPECT_FALSE(ventana_->cerrada);
     ventana_->nNumeroProcesos = 0; // that one was answered
-    IncorporaConPerfil(9, {Ruta("b.jpg")});
+    IncorporaConPerfil(NumeroPerfil::JPG, {Ruta("b.jpg")});
     EXPECT_TRUE(ventana_->cerrada);
 }
 
@@ -168,10 +168,12 @@ TEST_F(Incorporacion, LosPerfilesSinIntakeDevuelvenLosFicherosALaBandeja)
 {
     Ajusta(Ajuste::CerrarVelmora, "1");
     const QStringList lista{Fichero("Imagenes/IMAGEN0001.jpg"), Fichero("Imagenes/IMAGEN0002.jpg")};
-    for (int perfil : {0, 1, 2, 3, 4, 7, 10}) {
+    for (NumeroPerfil perfil :
+         {NumeroPerfil::Ninguno, NumeroPerfil::Pasaportes, NumeroPerfil::DNI, NumeroPerfil::DNINuevo,
+          NumeroPerfil::ArchivosElectronicos, NumeroPerfil::Fincas, PerfilDeNumero(NUMERO_PERFILES + 1)}) {
         ventana_->bandeja.clear();
         IncorporaConPerfil(perfil, lista);
-        EXPECT_EQ(ventana_->bandeja, lista) << perfil;
+        EXPECT_EQ(ventana_->bandeja, lista) << NumeroDe(perfil);
     }
     EXPECT_FALSE(ventana_->cerrada);
     EXPECT_FALSE(QFileInfo::exists(Ruta("Imagenes/Original")));
@@ -180,11 +182,11 @@ TEST_F(Incorporacion, LosPerfilesSinIntakeDevuelvenLosFicherosALaBandeja)
 TEST_F(Incorporacion, LasIdentidadesCopianAntesSusOriginales)
 {
     QStringList recibidas;
-    intake_->SetIntakeDeFicha(3, [&](const QStringList& lista) { recibidas = lista; });
+    intake_->SetIntakeDeFicha(NumeroPerfil::DNINuevo, [&](const QStringList& lista) { recibidas = lista; });
     Fichero("Imagenes/Original/IMAGEN000007.jpg");
     const QStringList lista{Fichero("Imagenes/IMAGEN0001.jpg", "anverso"),
                             Fichero("Imagenes/IMAGEN0002.JPG", "reverso")};
-    IncorporaConPerfil(3, lista);
+    IncorporaConPerfil(NumeroPerfil::DNINuevo, lista);
 
     EXPECT_EQ(recibidas, lista);
     const QStringList esperadas{Ruta("Imagenes/Original/IMAGEN000008.jpg"), Ruta("Imagenes/Original/IMAGEN000009.JPG")};
@@ -199,7 +201,7 @@ TEST_F(Incorporacion, ArchivoLocalAbreLaCarpetaDeImagenes)
     const QString elegido = Fichero("otra/foto.jpg");
     dialogos.responde({elegido});
     dialogos.responde({});
-    Config().SetPerfil(0);
+    Config().SetPerfil(NumeroPerfil::Ninguno);
     intake_->acArchivosLocalExecute();
     intake_->acArchivosLocalExecute();
 
@@ -227,7 +229,7 @@ TEST_F(Incorporacion, LosTextosRecibidosSeDividenHastaElUltimoPuntoYComa)
 
 TEST_F(Incorporacion, LosFicherosQueFaltanSeAvisanYElRestoSigue)
 {
-    Config().SetPerfil(0);
+    Config().SetPerfil(NumeroPerfil::Ninguno);
     Config().SetAvisionUltimaCarpetaEscaneada(Ruta("escaner"));
     const QString existe = Fichero("existe.jpg");
     intake_->Recibe_Archivos(Ruta("falta.jpg") + ";" + existe + ";");
@@ -245,7 +247,7 @@ TEST_F(Incorporacion, LosFicherosQueFaltanSeAvisanYElRestoSigue)
 
 TEST_F(Incorporacion, ConSoloElI940SeTomaLaCarpetaDelPrimerFichero)
 {
-    Config().SetPerfil(0);
+    Config().SetPerfil(NumeroPerfil::Ninguno);
     Ajusta(Ajuste::I940, "1");
     Fichero("Imagenes/IMAGEN0001.jpg");
     const QString primero = Fichero("lote/b.JPEG", "b");
@@ -267,12 +269,15 @@ TEST_F(Incorporacion, ElI940ConOtrosEscaneresSoloCuentaEnLosPerfilesDeIdentidad)
 {
     Ajusta(Ajuste::I940, "1");
     Ajusta(Ajuste::Twain, "1");
-    for (const auto& [perfil, lote] : {std::pair{2, true}, {3, true}, {5, false}, {9, false}}) {
+    for (const auto& [perfil, lote] : {std::pair{NumeroPerfil::DNI, true},
+                                       {NumeroPerfil::DNINuevo, true},
+                                       {NumeroPerfil::DocumentosUnidos, false},
+                                       {NumeroPerfil::JPG, false}}) {
         Config().SetPerfil(perfil);
-        EXPECT_EQ(UsaLoteI940(Config()), lote) << perfil;
+        EXPECT_EQ(UsaLoteI940(Config()), lote) << NumeroDe(perfil);
     }
     Ajusta(Ajuste::I940, "0");
-    Config().SetPerfil(2);
+    Config().SetPerfil(NumeroPerfil::DNI);
     EXPECT_FALSE(UsaLoteI940(Config()));
 }
 
@@ -280,8 +285,9 @@ TEST_F(Incorporacion, ElLoteI940BorraLoProcesadoPeroNoLoQueVuelveALaBandeja)
 {
     Ajusta(Ajuste::I940, "1");
     Ajusta(Ajuste::EliminarDocumentoEscaneado, "1");
-    intake_->SetIntakeDeFicha(7, [&](const QStringList& lista) { intake_->DevuelveABandeja(lista.first()); });
-    Config().SetPerfil(7);
+    intake_->SetIntakeDeFicha(NumeroPerfil::Fincas,
+                              [&](const QStringList& lista) { intake_->DevuelveABandeja(lista.first()); });
+    Config().SetPerfil(NumeroPerfil::Fincas);
     Fichero("lote/a.jpg");
     Fichero("lote/b.jpg");
     intake_->IncorporaListaArchivosi940(Ruta("lote/a.jpg"));

@@ -46,7 +46,7 @@ protected:
         ASSERT_TRUE(dir_.isValid());
         const QString ini = Ruta("Velmora.ini");
         // Profile 2 reads identity cards; with no identity intake in this build its files wait in the tray.
-        EscribeIni(ini, "GENERAL", "Perfil", "2");
+        EscribeIni(ini, "GENERAL", "Perfil", QString::number(NumeroDe(NumeroPerfil::DNI)));
         EscribeIni(ini, "CARPETAS", "Imagenes", Ruta("Imagenes"));
         EscribeIni(ini, "ESCANERES", "TwainResolucion", "50");
         EscribeIni(ini, "LOTE", "Dispositivo", "test:0");

@@ -27,7 +27,7 @@ TEST_F(ModoRemoto, EnModoRemotoLosFicherosVanALaCarpetaCompartidaDelPerfil)
     Fichero("compartida/dni/IMAGEN0001.jpg", "anterior");
     const QStringList lista{Fichero("Imagenes/IMAGEN0001.jpg", "nuevo"), Fichero("Imagenes/IMAGEN0002.jpg")};
     ventana_->tag = kModoRemoto;
-    Config().SetPerfil(3);
+    Config().SetPerfil(NumeroPerfil::DNINuevo);
     TIncorporacion(*ventana_).IncorporaListaArchivos(lista);
 
     EXPECT_EQ(Contenido("compartida/dni"), (QStringList{"IMAGEN0001.jpg", "IMAGEN0001_Copia_1.jpg", "IMAGEN0002.jpg"}));
@@ -46,7 +46,7 @@ TEST_F(ModoRemoto, SinCarpetaCompartidaUtilNadaSeMueve)
           {Ruta("bloqueo/compartida"), "La carpeta configurada para compartir archivos escaneados no se encuentra"}}) {
         mensajes_.olvidaMensajes();
         Ajusta(Ajuste::OrigenPDFServidor, carpeta);
-        Config().SetPerfil(8);
+        Config().SetPerfil(NumeroPerfil::PDF);
         CompartePorCarpeta(*ventana_, {archivo});
         ASSERT_EQ(mensajes_.mensajes().size(), 1) << texto;
         EXPECT_EQ(mensajes_.mensajes().first().titulo, "Compartir archivos");
@@ -66,19 +66,19 @@ TEST_F(ModoRemoto, ArchivosRemotosConDNIsNuevosLlevaLasImagenesAlDestinoDePasapo
     TIncorporacion intake(*ventana_);
     QStringList procesadas;
     int tagAlProcesar = 0;
-    intake.SetIntakeDeFicha(3, [&](const QStringList& lista) {
+    intake.SetIntakeDeFicha(NumeroPerfil::DNINuevo, [&](const QStringList& lista) {
         procesadas = lista;
         tagAlProcesar = ventana_->tag;
         intake.DevuelveABandeja(lista.last());
     });
     ventana_->tag = kModoRemoto;
-    Config().SetPerfil(3);
+    Config().SetPerfil(NumeroPerfil::DNINuevo);
     intake.acArchivosRemotoExecute();
 
     EXPECT_EQ(procesadas, imagenes);
     EXPECT_EQ(tagAlProcesar, kModoLocal);
     EXPECT_EQ(ventana_->tag, kModoRemoto);
-    EXPECT_EQ(ventana_->perfilesAvisados, QList<int>{3});
+    EXPECT_EQ(ventana_->perfilesAvisados, QList<NumeroPerfil>{NumeroPerfil::DNINuevo});
     EXPECT_EQ(Contenido("destino/pasaportes"), (QStringList{"IMAGEN0001.jpg", "IMAGEN0002.jpg"}));
     EXPECT_TRUE(Contenido("origen/dni").isEmpty());
     EXPECT_FALSE(QFileInfo::exists(Ruta("destino/dni")));
@@ -94,7 +94,7 @@ TEST_F(ModoRemoto, ArchivosRemotosDePDFLosTrasladaAntesDeProcesarlos)
     Fichero("origen/pdf/escritura.pdf", "nueva");
     Fichero("origen/pdf/foto.jpg");
     Fichero("destino/pdf/escritura.pdf", "anterior");
-    Config().SetPerfil(8);
+    Config().SetPerfil(NumeroPerfil::PDF);
     QList<QStringList> procesadas;
     ArchivosRemotos(*ventana_, [&](const QStringList& lista) { procesadas.append(lista); });
 
@@ -109,7 +109,7 @@ TEST_F(ModoRemoto, ArchivosRemotosSinNadaQueTomarNoCambiaElPerfil)
     Ajusta(Ajuste::OrigenJPGCliente, Ruta("origen/jpg"));
     Ajusta(Ajuste::DestinoJPGCliente, Ruta("destino/jpg"));
     QDir().mkpath(Ruta("origen/jpg"));
-    Config().SetPerfil(9);
+    Config().SetPerfil(NumeroPerfil::JPG);
     int llamadas = 0;
     ArchivosRemotos(*ventana_, [&](const QStringList&) { ++llamadas; });
     Ajusta(Ajuste::ConexionRemotaCliente, "0");

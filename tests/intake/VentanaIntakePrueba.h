@@ -36,7 +36,7 @@ public:
         bandeja.clear();
         ++vaciados;
     }
-    void CambiaPerfil(int perfil) override { perfilesAvisados.append(perfil); }
+    void CambiaPerfil(NumeroPerfil perfil) override { perfilesAvisados.append(perfil); }
     void CuentaProceso() override { ++nNumeroProcesos; }
     bool PuedeCerrarEscaner() override { return --nNumeroProcesos < 1; }
     void Cierra() override { cerrada = true; }
@@ -45,7 +45,7 @@ public:
     int tag = kModoLocal;
     QStringList bandeja;
     int vaciados = 0;
-    QList<int> perfilesAvisados;
+    QList<NumeroPerfil> perfilesAvisados;
     int nNumeroProcesos = 0;
     bool cerrada = false;
 };

@@ -5,8 +5,8 @@
 #include "reference/TablasReferencia.h"
 
 #include "dbase/Table.h"
-#include "outside/config/ConfEscaner.h"
 #include "outside/config/ConfNorvel.h"
+#include "outside/config/ConfiguracionActual.h"
 #include "outside/messages/ServicioMensajesGuion.h"
 #include "outside/tables/EstructuraTabla.h"
 
@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -29,9 +30,9 @@ protected:
         RegistraTablasReferencia();
         QDir(raiz_.path()).mkpath(QStringLiteral("datos"));
         configura(servidor_.direccion(QStringLiteral("/")), true, true);
-        oConfigEscaner = &configuracion_;
+        enUso_.emplace(configuracion_);
     }
-    void TearDown() override { oConfigEscaner = nullptr; }
+    void TearDown() override { enUso_.reset(); }
 
     void configura(const QString& direccion, bool norvel, bool codigosPostales)
     {
@@ -98,6 +99,7 @@ protected:
     QTemporaryDir raiz_;
     QString ini_ = raiz_.filePath(QStringLiteral("Velmora.ini"));
     TClaseConfEscaner configuracion_{ini_};
+    std::optional<ConfiguracionEnUso> enUso_;
     testsupport::ServidorHttpPrueba servidor_;
     ServicioMensajesGuion guion_;
 };

@@ -1,8 +1,8 @@
 // The message channel: frames, delivery between two real processes, the single-receiver rule,
 // refusal of malformed frames and the peer's user check.
+#include "outside/text/ListaArchivos.h"
 #include "shell/CanalMensajes.h"
 #include "shell/CredencialesPar.h"
-#include "shell/ListaArchivos.h"
 
 #include "TestSupport.h"
 

@@ -7,7 +7,7 @@
 #include "clients/GuardadoClientes.h"
 
 #include "identity/DNIStruct.h"
-#include "outside/config/ConfEscaner.h"
+#include "outside/config/ConfiguracionActual.h"
 #include "outside/text/Rvarias.h"
 
 #include <QCoreApplication>
@@ -21,7 +21,7 @@ namespace {
 int almacena(const QStringList& documentos)
 {
     QTextStream salida(stdout);
-    TDMEscanerClientes& modulo = *DMEscanerClientes;
+    TDMEscanerClientes& modulo = ModuloClientes();
     for (const QString& documento : documentos) {
         TDNIStruct registro;
         registro.NumeroDocumento = documento;
@@ -52,14 +52,10 @@ int main(int argc, char** argv)
     }
     try {
         TClaseConfEscaner configuracion(argumentos.takeFirst());
-        oConfigEscaner = &configuracion;
+        const ConfiguracionEnUso enUso(configuracion);
         TDMEscanerClientes modulo;
-        DMEscanerClientes = &modulo;
         modulo.ActualizaAlias();
-        const int resultado = almacena(argumentos);
-        DMEscanerClientes = nullptr;
-        oConfigEscaner = nullptr;
-        return resultado;
+        return almacena(argumentos);
     } catch (const std::exception& error) {
         QTextStream(stderr) << "cliente-nuevo: " << error.what() << '\n';
         return 1;

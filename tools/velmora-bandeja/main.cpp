@@ -4,8 +4,8 @@
 // without processing them. Relative names are made absolute first, since the receiver runs in a
 // folder of its own. Exit codes: 0 when velmora took the list, 1 when no velmora took it, 2 on
 // wrong use.
+#include "outside/text/ListaArchivos.h"
 #include "shell/CanalMensajes.h"
-#include "shell/ListaArchivos.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "PdfLote.h"
 
+#include "outside/config/Perfiles.h"
 #include "outside/files/Rficheros.h"
-#include "shell/Perfiles.h"
 
 #include <QFile>
 #include <QImageReader>

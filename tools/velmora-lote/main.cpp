@@ -11,8 +11,8 @@
 
 #include "intake/EscanerSane.h"
 #include "outside/config/ConfEscaner.h"
+#include "outside/config/Perfiles.h"
 #include "outside/messages/Rmensaje.h"
-#include "shell/Perfiles.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,8 +3,8 @@
 #include "outside/config/ConfEscaner.h"
 #include "outside/configwindow/VentanaConfVelmora.h"
 #include "outside/messages/Rmensaje.h"
+#include "outside/messages/TraduccionesQt.h"
 #include "shell/CanalMensajes.h"
-#include "shell/Perfiles.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -14,6 +14,7 @@ int main(int argc, char** argv)
     QApplication aplicacion(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ConfVelmora"));
     QApplication::setDesktopFileName(QStringLiteral("es.velmora.ConfVelmora")); // its menu entry and icon
+    InstalaTraduccionesQt(aplicacion);
 
     CanalMensajes canal;
     switch (canal.escucha(PROGRAMA_CONF_VELMORA)) {
@@ -29,10 +30,10 @@ int main(int argc, char** argv)
     }
 
     TClaseConfEscaner configuracion;
-    TFConfVelmora ventana(configuracion, &TituloPerfilActivado);
+    TFConfVelmora ventana(configuracion);
     QObject::connect(&canal, &CanalMensajes::mensajeRecibido, &ventana, [&ventana](const MensajeVentana& mensaje) {
         if (mensaje.numero == MENSAJE_CAMBIA_PERFIL)
-            ventana.CambiaPerfil(static_cast<int>(mensaje.wParam));
+            ventana.CambiaPerfil(PerfilDeNumero(static_cast<int>(mensaje.wParam)));
     });
     ventana.show();
     return aplicacion.exec();

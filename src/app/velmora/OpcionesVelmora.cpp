@@ -14,6 +14,8 @@ OpcionesVelmora LeeOpciones(const QStringList& lineaDeComandos)
         const QString& argumento = lineaDeComandos[i];
         if (argumento == QLatin1String("--demo")) {
             opciones.demo = true;
+        } else if (argumento == QLatin1String("--arranque")) {
+            opciones.soloArranque = true;
         } else if (conValor.contains(argumento)) {
             if (i + 1 >= lineaDeComandos.size()) {
                 opciones.error = QStringLiteral("Falta el fichero de la opción %1").arg(argumento);

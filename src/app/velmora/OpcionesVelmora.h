@@ -4,6 +4,7 @@
 //
 //   --demo                 run on the demo settings file under the user's data folder
 //   --captura FILE.png     once the window shows and has taken its files, save a picture of it and end
+//   --arranque             end as soon as the window has first been shown (measures the start)
 //   --mensajes-a FILE      write every message to FILE instead of showing it (unattended runs)
 //   --lista-bandeja FILE   keep FILE listing the files of the pending tray, one a line
 #include <QString>
@@ -11,6 +12,7 @@
 
 struct OpcionesVelmora {
     bool demo = false;
+    bool soloArranque = false;
     QString captura;
     QString mensajesA;
     QString listaBandeja;

@@ -10,6 +10,7 @@
 #include "shell/CanalMensajes.h"
 #include "shell/ventanas/AplicacionVelmora.h"
 #include "shell/ventanas/BandejaPendientes.h"
+#include "shell/ventanas/DatosEstacion.h"
 #include "shell/ventanas/MainVelmora.h"
 #include "shell/ventanas/RutVelmoraShell.h"
 
@@ -105,13 +106,9 @@ int main(int argc, char** argv)
         PreparaBaseDemo();
     int resultado = 0;
     {
-        TFMainVelmora ventana(opciones.demo ? PreparaHistoricoDemo() : VAR_ESCANER_HISTORICO_XML());
-        QObject::connect(&canal, &CanalMensajes::mensajeRecibido, &ventana, [&ventana](const MensajeVentana& m) {
-            if (m.numero == MENSAJE_RECIBE_ARCHIVOS)
-                ventana.Recibe_Archivos(m.texto);
-            else if (m.numero == MENSAJE_RECIBE_ARCHIVOS_NO_PROCESAR)
-                ventana.Recibe_Archivos_NoProcesar(m.texto);
-        });
+        TDatosEstacion datos;
+        TFMainVelmora ventana(datos, opciones.demo ? PreparaHistoricoDemo() : VAR_ESCANER_HISTORICO_XML());
+        ventana.Escucha(canal);
         if (!opciones.listaBandeja.isEmpty()) {
             const QString fichero = opciones.listaBandeja;
             QObject::connect(&ventana.Bandeja(), &TBandejaPendientes::cambiada, &ventana,
@@ -122,6 +119,9 @@ int main(int argc, char** argv)
         ventana.show();
         if (!opciones.captura.isEmpty())
             ProgramaCaptura(ventana, opciones.captura);
+        // After the events the showing posted (exposure, first paint).
+        if (opciones.soloArranque)
+            QTimer::singleShot(0, &ventana, &QWidget::close);
         resultado = app.exec();
     }
     InstalaServicioMensajes(nullptr);

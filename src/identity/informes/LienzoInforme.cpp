@@ -1,6 +1,6 @@
 #include "identity/informes/LienzoInforme.h"
 
-#include "identity/ConfiguracionActual.h"
+#include "outside/config/ConfiguracionActual.h"
 
 #include <QFontMetricsF>
 #include <QPageLayout>

@@ -1,6 +1,6 @@
 #include "identity/informes/VisorInformes.h"
 
-#include "identity/ConfiguracionActual.h"
+#include "outside/config/ConfiguracionActual.h"
 
 #include <QDir>
 #include <QPdfWriter>

@@ -5,7 +5,7 @@
 #include "clients/BusquedaClientes.h"
 #include "clients/ContenedoresCliente.h"
 #include "clients/DMEscanerClientes.h"
-#include "identity/ConfiguracionActual.h"
+#include "outside/config/ConfiguracionActual.h"
 #include "identity/ContenedoresDNI.h"
 #include "identity/ImagenesArchivadas.h"
 #include "identity/informes/ImpresionDNI.h"
@@ -98,9 +98,9 @@ TFFichaDNI::~TFFichaDNI()
 {
     if (fichaAbierta == this)
         fichaAbierta = nullptr;
-    if (DMEscanerClientes) {
-        DMEscanerClientes->CDSImagenesDNI.Close();
-        DMEscanerClientes->CDSDNIArchivados.Close();
+    if (TDMEscanerClientes* modulo = ModuloClientesEnUso()) {
+        modulo->CDSImagenesDNI.Close();
+        modulo->CDSDNIArchivados.Close();
     }
     for (const QString& fichero : std::as_const(temporales_))
         QFile::remove(fichero);

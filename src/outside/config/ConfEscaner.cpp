@@ -10,8 +10,6 @@
 #include <array>
 #include <optional>
 
-TClaseConfEscaner* oConfigEscaner = nullptr;
-
 namespace {
 
 using enum Ajuste;
@@ -177,7 +175,7 @@ constexpr bool tablaEnOrden()
 static_assert(tablaEnOrden(), "kAjustes must list every Ajuste once, in the order of the enum");
 
 // Remote-mode folders per profile (1-9) and role; profile 3 shares the passport destination.
-constexpr std::array<std::array<Ajuste, 3>, 9> kCarpetasRemotas{{
+constexpr std::array<std::array<Ajuste, 3>, NUMERO_PERFILES> kCarpetasRemotas{{
     {OrigenPasaportesServidor, OrigenPasaportesCliente, DestinoPasaportesCliente},
     {OrigenDNIServidor, OrigenDNICliente, DestinoDNICliente},
     {OrigenDNI_NuevosServidor, OrigenDNI_NuevosCliente, DestinoPasaportesCliente},
@@ -188,8 +186,7 @@ constexpr std::array<std::array<Ajuste, 3>, 9> kCarpetasRemotas{{
     {OrigenPDFServidor, OrigenPDFCliente, DestinoPDFCliente},
     {OrigenJPGServidor, OrigenJPGCliente, DestinoJPGCliente},
 }};
-constexpr int kPerfilDocumentosUnidos = 5;
-constexpr int kPerfilPorDefectoServidor = 2;
+constexpr NumeroPerfil kPerfilPorDefectoServidor = NumeroPerfil::DNI;
 
 const QString kSeccionPerfiles = QStringLiteral("PERFILES");
 const QString kSeccionAlias = QStringLiteral("ALIAS");
@@ -325,8 +322,8 @@ TClaseConfNorvel* TClaseConfEscaner::ConfNorvel()
 
 QString TClaseConfEscaner::RutaDelAlias(const QString& alias) const
 {
-    if (QDir::isAbsolutePath(alias) && QFileInfo(alias).isDir())
-        return QDir::cleanPath(alias);
+    if (const QString carpeta = CarpetaExistente(alias); !carpeta.isEmpty())
+        return carpeta;
     const DefinicionAjuste* conDefecto = aliasConDefecto(alias);
     const QString porDefecto = conDefecto ? QString::fromUtf8(conDefecto->porDefecto) : QString();
     return ResuelveRuta(LeeIni(ficheroIni_, kSeccionAlias, alias.trimmed(), porDefecto));
@@ -338,9 +335,9 @@ QString TClaseConfEscaner::GetCarpetaZovarDia(const QDate& fecha) const
     return raiz.isEmpty() ? QString() : QDir(raiz).filePath(fecha.toString(QStringLiteral("yyMMdd")));
 }
 
-QString TClaseConfEscaner::CarpetaRemota(int perfil, RolRemoto rol) const
+QString TClaseConfEscaner::CarpetaRemota(NumeroPerfil perfil, RolRemoto rol) const
 {
-    if (perfil < 1 || perfil > static_cast<int>(kCarpetasRemotas.size())) {
+    if (!EsPerfilValido(perfil)) {
         if (rol != RolRemoto::Servidor)
             return {};
         perfil = kPerfilPorDefectoServidor;
@@ -349,12 +346,12 @@ QString TClaseConfEscaner::CarpetaRemota(int perfil, RolRemoto rol) const
         const int seleccionado = GetConexionRemotaServidorPerfil();
         if (seleccionado >= 1 && seleccionado <= NumeroPerfilesRemotos()) {
             const TPerfilConexionRemota remoto = PerfilRemoto(seleccionado);
-            const QString carpeta = perfil == kPerfilDocumentosUnidos ? remoto.sDU : remoto.sArchivos;
+            const QString carpeta = perfil == NumeroPerfil::DocumentosUnidos ? remoto.sDU : remoto.sArchivos;
             if (!carpeta.isEmpty())
                 return ResuelveRuta(carpeta);
         }
     }
-    return Ruta(kCarpetasRemotas[perfil - 1][static_cast<std::size_t>(rol)]);
+    return Ruta(kCarpetasRemotas[std::size_t(NumeroDe(perfil) - 1)][static_cast<std::size_t>(rol)]);
 }
 
 int TClaseConfEscaner::NumeroPerfilesRemotos() const
@@ -371,9 +368,7 @@ TPerfilConexionRemota TClaseConfEscaner::PerfilRemoto(int numero) const
     return {lee("_NOMBRE"), lee("_ARCHIVOS"), lee("_DU")};
 }
 
-QString RutaDelAliasConfigurado(const QString& alias)
+QString CarpetaExistente(const QString& texto)
 {
-    if (oConfigEscaner)
-        return oConfigEscaner->RutaDelAlias(alias);
-    return TClaseConfEscaner().RutaDelAlias(alias);
+    return QDir::isAbsolutePath(texto) && QFileInfo(texto).isDir() ? QDir::cleanPath(texto) : QString();
 }

@@ -6,6 +6,8 @@
 //
 // Folders: a relative configured folder lives under the user's data folder (the program's own
 // folder is not writable); an absolute one is used as it is.
+#include "outside/config/NumeroPerfil.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -204,15 +206,15 @@ public:
     // passes through; empty for an unknown alias.
     QString RutaDelAlias(const QString& alias) const;
 
-    // Remote-mode folder of a profile (1-9) and role. The server share of any other profile is
-    // that of profile 2; with a remote profile selected, its folders take the place of the server
-    // shares (joined documents for profile 5, shared files for the rest).
-    QString CarpetaRemota(int perfil, RolRemoto rol) const;
+    // Remote-mode folder of a profile and role. The server share of no profile is that of the
+    // identity cards; with a remote profile selected, its folders take the place of the server
+    // shares (joined documents for that profile, shared files for the rest).
+    QString CarpetaRemota(NumeroPerfil perfil, RolRemoto rol) const;
     int NumeroPerfilesRemotos() const;
     TPerfilConexionRemota PerfilRemoto(int numero) const;
 
-    int GetPerfil() const { return Entero(Ajuste::Perfil); }
-    void SetPerfil(int perfil) { Escribe(Ajuste::Perfil, QString::number(perfil)); }
+    NumeroPerfil GetPerfil() const { return PerfilDeNumero(Entero(Ajuste::Perfil)); }
+    void SetPerfil(NumeroPerfil perfil) { Escribe(Ajuste::Perfil, QString::number(NumeroDe(perfil))); }
 
     QString GetPathImagenes() const { return Ruta(Ajuste::PathImagenes); }
     QString GetPathImagenesXML() const { return Ruta(Ajuste::PathImagenesXML); }
@@ -292,50 +294,101 @@ public:
         Escribe(Ajuste::ConexionRemotaServidorPerfil, QString::number(perfil));
     }
 
-    QString GetConexionRemotaOrigenPasaportesServidor() const { return CarpetaRemota(1, RolRemoto::Servidor); }
-    QString GetConexionRemotaOrigenDNIServidor() const { return CarpetaRemota(2, RolRemoto::Servidor); }
-    QString GetConexionRemotaOrigenDNI_NuevosServidor() const { return CarpetaRemota(3, RolRemoto::Servidor); }
+    QString GetConexionRemotaOrigenPasaportesServidor() const
+    {
+        return CarpetaRemota(NumeroPerfil::Pasaportes, RolRemoto::Servidor);
+    }
+    QString GetConexionRemotaOrigenDNIServidor() const { return CarpetaRemota(NumeroPerfil::DNI, RolRemoto::Servidor); }
+    QString GetConexionRemotaOrigenDNI_NuevosServidor() const
+    {
+        return CarpetaRemota(NumeroPerfil::DNINuevo, RolRemoto::Servidor);
+    }
     QString GetConexionRemotaOrigenArchivosElectronicosServidor() const
     {
-        return CarpetaRemota(4, RolRemoto::Servidor);
+        return CarpetaRemota(NumeroPerfil::ArchivosElectronicos, RolRemoto::Servidor);
     }
-    QString GetConexionRemotaOrigenDocumentosUnidosServidor() const { return CarpetaRemota(5, RolRemoto::Servidor); }
-    QString GetConexionRemotaOrigenOCRServidor() const { return CarpetaRemota(6, RolRemoto::Servidor); }
-    QString GetConexionRemotaOrigenFincasServidor() const { return CarpetaRemota(7, RolRemoto::Servidor); }
-    QString GetConexionRemotaOrigenPDFServidor() const { return CarpetaRemota(8, RolRemoto::Servidor); }
-    QString GetConexionRemotaOrigenJPGServidor() const { return CarpetaRemota(9, RolRemoto::Servidor); }
+    QString GetConexionRemotaOrigenDocumentosUnidosServidor() const
+    {
+        return CarpetaRemota(NumeroPerfil::DocumentosUnidos, RolRemoto::Servidor);
+    }
+    QString GetConexionRemotaOrigenOCRServidor() const { return CarpetaRemota(NumeroPerfil::OCR, RolRemoto::Servidor); }
+    QString GetConexionRemotaOrigenFincasServidor() const
+    {
+        return CarpetaRemota(NumeroPerfil::Fincas, RolRemoto::Servidor);
+    }
+    QString GetConexionRemotaOrigenPDFServidor() const { return CarpetaRemota(NumeroPerfil::PDF, RolRemoto::Servidor); }
+    QString GetConexionRemotaOrigenJPGServidor() const { return CarpetaRemota(NumeroPerfil::JPG, RolRemoto::Servidor); }
 
-    QString GetConexionRemotaOrigenPasaportesCliente() const { return CarpetaRemota(1, RolRemoto::OrigenCliente); }
-    QString GetConexionRemotaOrigenDNICliente() const { return CarpetaRemota(2, RolRemoto::OrigenCliente); }
-    QString GetConexionRemotaOrigenDNI_NuevosCliente() const { return CarpetaRemota(3, RolRemoto::OrigenCliente); }
+    QString GetConexionRemotaOrigenPasaportesCliente() const
+    {
+        return CarpetaRemota(NumeroPerfil::Pasaportes, RolRemoto::OrigenCliente);
+    }
+    QString GetConexionRemotaOrigenDNICliente() const
+    {
+        return CarpetaRemota(NumeroPerfil::DNI, RolRemoto::OrigenCliente);
+    }
+    QString GetConexionRemotaOrigenDNI_NuevosCliente() const
+    {
+        return CarpetaRemota(NumeroPerfil::DNINuevo, RolRemoto::OrigenCliente);
+    }
     QString GetConexionRemotaOrigenArchivosElectronicosCliente() const
     {
-        return CarpetaRemota(4, RolRemoto::OrigenCliente);
+        return CarpetaRemota(NumeroPerfil::ArchivosElectronicos, RolRemoto::OrigenCliente);
     }
     QString GetConexionRemotaOrigenDocumentosUnidosCliente() const
     {
-        return CarpetaRemota(5, RolRemoto::OrigenCliente);
+        return CarpetaRemota(NumeroPerfil::DocumentosUnidos, RolRemoto::OrigenCliente);
     }
-    QString GetConexionRemotaOrigenOCRCliente() const { return CarpetaRemota(6, RolRemoto::OrigenCliente); }
-    QString GetConexionRemotaOrigenFincasCliente() const { return CarpetaRemota(7, RolRemoto::OrigenCliente); }
-    QString GetConexionRemotaOrigenPDFCliente() const { return CarpetaRemota(8, RolRemoto::OrigenCliente); }
-    QString GetConexionRemotaOrigenJPGCliente() const { return CarpetaRemota(9, RolRemoto::OrigenCliente); }
+    QString GetConexionRemotaOrigenOCRCliente() const
+    {
+        return CarpetaRemota(NumeroPerfil::OCR, RolRemoto::OrigenCliente);
+    }
+    QString GetConexionRemotaOrigenFincasCliente() const
+    {
+        return CarpetaRemota(NumeroPerfil::Fincas, RolRemoto::OrigenCliente);
+    }
+    QString GetConexionRemotaOrigenPDFCliente() const
+    {
+        return CarpetaRemota(NumeroPerfil::PDF, RolRemoto::OrigenCliente);
+    }
+    QString GetConexionRemotaOrigenJPGCliente() const
+    {
+        return CarpetaRemota(NumeroPerfil::JPG, RolRemoto::OrigenCliente);
+    }
 
-    // Profile 3 shares the passport destination, so there is no destination of its own.
-    QString GetConexionRemotaDestinoPasaportesCliente() const { return CarpetaRemota(1, RolRemoto::DestinoCliente); }
-    QString GetConexionRemotaDestinoDNICliente() const { return CarpetaRemota(2, RolRemoto::DestinoCliente); }
+    // The new identity cards share the passport destination, so there is no destination of its own.
+    QString GetConexionRemotaDestinoPasaportesCliente() const
+    {
+        return CarpetaRemota(NumeroPerfil::Pasaportes, RolRemoto::DestinoCliente);
+    }
+    QString GetConexionRemotaDestinoDNICliente() const
+    {
+        return CarpetaRemota(NumeroPerfil::DNI, RolRemoto::DestinoCliente);
+    }
     QString GetConexionRemotaDestinoArchivosElectronicosCliente() const
     {
-        return CarpetaRemota(4, RolRemoto::DestinoCliente);
+        return CarpetaRemota(NumeroPerfil::ArchivosElectronicos, RolRemoto::DestinoCliente);
     }
     QString GetConexionRemotaDestinoDocumentosUnidosCliente() const
     {
-        return CarpetaRemota(5, RolRemoto::DestinoCliente);
+        return CarpetaRemota(NumeroPerfil::DocumentosUnidos, RolRemoto::DestinoCliente);
     }
-    QString GetConexionRemotaDestinoOCRCliente() const { return CarpetaRemota(6, RolRemoto::DestinoCliente); }
-    QString GetConexionRemotaDestinoFincasCliente() const { return CarpetaRemota(7, RolRemoto::DestinoCliente); }
-    QString GetConexionRemotaDestinoPDFCliente() const { return CarpetaRemota(8, RolRemoto::DestinoCliente); }
-    QString GetConexionRemotaDestinoJPGCliente() const { return CarpetaRemota(9, RolRemoto::DestinoCliente); }
+    QString GetConexionRemotaDestinoOCRCliente() const
+    {
+        return CarpetaRemota(NumeroPerfil::OCR, RolRemoto::DestinoCliente);
+    }
+    QString GetConexionRemotaDestinoFincasCliente() const
+    {
+        return CarpetaRemota(NumeroPerfil::Fincas, RolRemoto::DestinoCliente);
+    }
+    QString GetConexionRemotaDestinoPDFCliente() const
+    {
+        return CarpetaRemota(NumeroPerfil::PDF, RolRemoto::DestinoCliente);
+    }
+    QString GetConexionRemotaDestinoJPGCliente() const
+    {
+        return CarpetaRemota(NumeroPerfil::JPG, RolRemoto::DestinoCliente);
+    }
 
     bool GetComprobarVersion() const { return Logico(Ajuste::ComprobarVersion); }
     QString GetServidorActualizaciones() const { return Valor(Ajuste::ServidorActualizaciones); }
@@ -346,9 +399,5 @@ private:
     std::unique_ptr<TClaseConfNorvel> confNorvel_;
 };
 
-// The configuration object of the running program: created and destroyed by the main window.
-extern TClaseConfEscaner* oConfigEscaner;
-
-// The folder of a database alias, resolved with the running program's settings (oConfigEscaner,
-// or the settings file when there is none yet). The table routines resolve aliases through this.
-QString RutaDelAliasConfigurado(const QString& alias);
+// The text itself, cleaned, when it is the absolute path of an existing folder; empty otherwise.
+QString CarpetaExistente(const QString& texto);

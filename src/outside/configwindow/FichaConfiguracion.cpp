@@ -161,11 +161,3 @@ bool FichaConfiguracion(QWidget* propietario, TClaseConfEscaner& configuracion)
     TFFichaConfiguracion ficha(configuracion, propietario);
     return ficha.exec() == QDialog::Accepted;
 }
-
-bool FichaConfiguracion(QWidget* propietario)
-{
-    if (oConfigEscaner)
-        return FichaConfiguracion(propietario, *oConfigEscaner);
-    TClaseConfEscaner configuracion;
-    return FichaConfiguracion(propietario, configuracion);
-}

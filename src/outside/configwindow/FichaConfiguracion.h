@@ -34,7 +34,5 @@ private:
     std::vector<std::unique_ptr<EditorAjuste>> editores_;
 };
 
-// Opens the settings window modally over the running program's settings (oConfigEscaner, or the
-// settings file when there is none) or over the given ones; true when the operator accepted it.
-bool FichaConfiguracion(QWidget* propietario);
+// Opens the settings window modally over the given settings; true when the operator accepted it.
 bool FichaConfiguracion(QWidget* propietario, TClaseConfEscaner& configuracion);

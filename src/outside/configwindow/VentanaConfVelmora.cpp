@@ -1,5 +1,7 @@
 #include "outside/configwindow/VentanaConfVelmora.h"
 
+#include "outside/config/Perfiles.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -11,9 +13,8 @@ const QString kTitulo = QStringLiteral("Configuración de Velmora");
 
 } // namespace
 
-TFConfVelmora::TFConfVelmora(TClaseConfEscaner& configuracion, std::function<QString(int)> tituloPerfil, QWidget* padre)
-        : QWidget(padre), configuracion_(configuracion), tituloPerfil_(std::move(tituloPerfil)),
-          perfil_(new QLabel(this))
+TFConfVelmora::TFConfVelmora(TClaseConfEscaner& configuracion, QWidget* padre)
+        : QWidget(padre), configuracion_(configuracion), perfil_(new QLabel(this))
 {
     setObjectName(QStringLiteral("FConfVelmora"));
     perfil_->setObjectName(QStringLiteral("advLPerfil"));
@@ -42,7 +43,7 @@ TFConfVelmora::TFConfVelmora(TClaseConfEscaner& configuracion, std::function<QSt
     muestraPerfil(configuracion_.GetPerfil());
 }
 
-void TFConfVelmora::CambiaPerfil(int perfil)
+void TFConfVelmora::CambiaPerfil(NumeroPerfil perfil)
 {
     muestraPerfil(perfil);
     if (ficha_)
@@ -58,9 +59,9 @@ bool TFConfVelmora::AbreConfiguracion()
     return aceptada;
 }
 
-void TFConfVelmora::muestraPerfil(int perfil)
+void TFConfVelmora::muestraPerfil(NumeroPerfil perfil)
 {
-    const QString texto = tituloPerfil_(perfil);
+    const QString texto = TituloPerfilActivado(perfil);
     perfil_->setText(texto);
     setWindowTitle(QStringLiteral("%1 - %2").arg(kTitulo, texto));
 }

@@ -6,19 +6,17 @@
 
 #include <QPointer>
 #include <QWidget>
-#include <functional>
 
 class QLabel;
 
 class TFConfVelmora : public QWidget {
     Q_OBJECT
 public:
-    // `tituloPerfil` gives the text that names a profile ("Perfil activado: DNIs Nuevos").
-    TFConfVelmora(TClaseConfEscaner& configuracion, std::function<QString(int)> tituloPerfil, QWidget* padre = nullptr);
+    explicit TFConfVelmora(TClaseConfEscaner& configuracion, QWidget* padre = nullptr);
 
     // Velmora changed the active profile: it is shown, and an open settings window takes the
     // settings again (the profile among them).
-    void CambiaPerfil(int perfil);
+    void CambiaPerfil(NumeroPerfil perfil);
 
     // Opens the settings window modally; true when the operator accepted it.
     bool AbreConfiguracion();
@@ -27,10 +25,9 @@ public:
     TFFichaConfiguracion* Ficha() const { return ficha_; }
 
 private:
-    void muestraPerfil(int perfil);
+    void muestraPerfil(NumeroPerfil perfil);
 
     TClaseConfEscaner& configuracion_;
-    std::function<QString(int)> tituloPerfil_;
     QLabel* perfil_;
     QPointer<TFFichaConfiguracion> ficha_;
 };

@@ -4,8 +4,6 @@
 #include "outside/dataset/DataSetError.h"
 #include "outside/dataset/FieldValue.h"
 
-#include <limits>
-
 TField::TField(TClientDataSet* dataSet, int index, TFieldDef def)
         : dataSet_(dataSet), index_(index), def_(std::move(def))
 {
@@ -48,10 +46,7 @@ QString TField::AsString() const
 
 int TField::AsInteger() const
 {
-    const qint64 value = AsLargeInt();
-    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
-        throw DataSetError(origin(), QStringLiteral("%1 no cabe en un entero").arg(value));
-    return static_cast<int>(value);
+    return converting([&] { return storedAsInt(def_.DataType, stored()); });
 }
 
 qint64 TField::AsLargeInt() const

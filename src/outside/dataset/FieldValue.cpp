@@ -231,6 +231,14 @@ qint64 storedAsInteger(TFieldType type, const QVariant& stored)
     return *value;
 }
 
+int storedAsInt(TFieldType type, const QVariant& stored)
+{
+    const qint64 value = storedAsInteger(type, stored);
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        throw DataSetError(QStringLiteral("%1 no cabe en un entero").arg(value));
+    return static_cast<int>(value);
+}
+
 double storedAsFloat(TFieldType type, const QVariant& stored)
 {
     if (stored.isNull())

@@ -18,6 +18,8 @@ QVariant fromStored(TFieldType type, const QVariant& stored);
 
 QString storedAsString(TFieldType type, const QVariant& stored);
 qint64 storedAsInteger(TFieldType type, const QVariant& stored);
+// The same as an int: a value beyond its range is an error, never cut down to fit.
+int storedAsInt(TFieldType type, const QVariant& stored);
 double storedAsFloat(TFieldType type, const QVariant& stored);
 bool storedAsBoolean(TFieldType type, const QVariant& stored);
 QDateTime storedAsDateTime(TFieldType type, const QVariant& stored);

@@ -49,7 +49,7 @@ QString TCampoTabla::AsString() const
 
 int TCampoTabla::AsInteger() const
 {
-    return static_cast<int>(AsLargeInt());
+    return convirtiendo([&] { return storedAsInt(def_.DataType, almacenado()); });
 }
 
 qint64 TCampoTabla::AsLargeInt() const

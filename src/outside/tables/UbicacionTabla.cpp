@@ -1,6 +1,6 @@
 #include "outside/tables/UbicacionTabla.h"
 
-#include "outside/config/ConfEscaner.h"
+#include "outside/config/ConfiguracionActual.h"
 #include "outside/tables/TablaError.h"
 
 #include <QDir>
@@ -8,7 +8,10 @@
 
 QString CarpetaDeBaseDeDatos(const QString& aliasOCarpeta)
 {
-    const QString carpeta = RutaDelAliasConfigurado(aliasOCarpeta);
+    // A folder needs no settings: programs without a station's configuration name theirs.
+    QString carpeta = CarpetaExistente(aliasOCarpeta);
+    if (carpeta.isEmpty())
+        carpeta = ConfiguracionActual().RutaDelAlias(aliasOCarpeta);
     if (carpeta.isEmpty())
         throw TablaError(aliasOCarpeta, QStringLiteral("no es un alias configurado ni una carpeta existente"));
     return carpeta;

@@ -1,8 +1,8 @@
 #include "shell/historico/Historico.h"
 
 #include "clients/ContenedoresCliente.h"
-#include "identity/ConfiguracionActual.h"
 #include "identity/informes/ImpresionDNIs.h"
+#include "outside/config/ConfiguracionActual.h"
 #include "outside/dataset/DataSetError.h"
 #include "outside/messages/Rmensaje.h"
 #include "outside/text/Rnumcad.h"

@@ -1,6 +1,7 @@
 #include "shell/ventanas/AplicacionVelmora.h"
 
 #include "outside/messages/Rmensaje.h"
+#include "outside/messages/TraduccionesQt.h"
 
 #include <exception>
 
@@ -45,7 +46,10 @@ void AEErrorException(QObject* /*sender*/, const QString& mensaje)
     }
 }
 
-TAplicacionVelmora::TAplicacionVelmora(int& argc, char** argv) : QApplication(argc, argv) {}
+TAplicacionVelmora::TAplicacionVelmora(int& argc, char** argv) : QApplication(argc, argv)
+{
+    InstalaTraduccionesQt(*this);
+}
 
 bool TAplicacionVelmora::notify(QObject* receptor, QEvent* evento)
 {

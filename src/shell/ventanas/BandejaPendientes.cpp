@@ -132,13 +132,26 @@ void TBandejaPendientes::InicializaContenedorImagenes(bool soloDescartados)
     emit cambiada();
 }
 
-std::array<QStringList, NUMERO_PERFILES> TBandejaPendientes::ArchivosPorPerfil() const
+QList<std::pair<NumeroPerfil, QStringList>> TBandejaPendientes::ArchivosPorPerfil() const
 {
-    std::array<QStringList, NUMERO_PERFILES> listas;
-    for (const auto& entrada : entradas_) {
-        if (entrada->bBorrado || !QFileInfo::exists(entrada->FFichero) || BuscaPerfil(entrada->nPerfil) == nullptr)
-            continue;
-        listas[std::size_t(entrada->nPerfil - 1)].append(entrada->FFichero);
+    // The property batch waits for the other documents of the same hand-off.
+    static constexpr std::array<NumeroPerfil, NUMERO_PERFILES> kOrdenProceso{NumeroPerfil::Pasaportes,
+                                                                             NumeroPerfil::DNI,
+                                                                             NumeroPerfil::DNINuevo,
+                                                                             NumeroPerfil::ArchivosElectronicos,
+                                                                             NumeroPerfil::DocumentosUnidos,
+                                                                             NumeroPerfil::OCR,
+                                                                             NumeroPerfil::PDF,
+                                                                             NumeroPerfil::Fincas,
+                                                                             NumeroPerfil::JPG};
+    QList<std::pair<NumeroPerfil, QStringList>> listas;
+    for (NumeroPerfil perfil : kOrdenProceso) {
+        QStringList lista;
+        for (const auto& entrada : entradas_)
+            if (entrada->nPerfil == perfil && !entrada->bBorrado && QFileInfo::exists(entrada->FFichero))
+                lista.append(entrada->FFichero);
+        if (!lista.isEmpty())
+            listas.append({perfil, lista});
     }
     return listas;
 }

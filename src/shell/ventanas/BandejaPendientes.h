@@ -1,7 +1,7 @@
 #pragma once
 // The pending tray: thumbnails of the files scanned or received and not processed, laid out in the
 // scroll box, with one selected entry at most and a discard mark per entry.
-#include "shell/Perfiles.h"
+#include "outside/config/Perfiles.h"
 #include "shell/ventanas/DisposicionBandeja.h"
 #include "shell/ventanas/MiniaturaVelmora.h"
 
@@ -37,9 +37,9 @@ public:
     QStringList Archivos() const;
     const TDisposicionBandeja& Disposicion() const { return disposicion_; }
 
-    // The files to process, by profile (index 0 = profile 1): entries neither discarded nor gone
-    // from disk, with a profile of 1…9.
-    std::array<QStringList, NUMERO_PERFILES> ArchivosPorPerfil() const;
+    // The files to process, by profile, in the order the profiles are processed: entries neither
+    // discarded nor gone from disk, under a profile; profiles without files are left out.
+    QList<std::pair<NumeroPerfil, QStringList>> ArchivosPorPerfil() const;
 
     void ThumbnailClick(TImagenMiniatura* imagen);
     void SeleccionaThumbnail(TImagenMiniatura* imagen);

@@ -1,8 +1,7 @@
 #include "shell/ventanas/MainVelmora.h"
 
-#include "clients/DMEscanerClientes.h"
-#include "clients/EstructuraClientes.h"
 #include "intake/EscaneoDocumentos.h"
+#include "intake/EstadoIntake.h"
 #include "intake/IncorporaListaArchivos.h"
 #include "outside/config/ConfEscaner.h"
 #include "outside/config/ConfNorvel.h"
@@ -11,174 +10,75 @@
 #include "outside/messages/Rmensaje.h"
 #include "outside/tables/Ruttb.h"
 #include "outside/tables/UbicacionTabla.h"
-#include "reference/DMEscanerFincas.h"
 #include "reference/Postales.h"
-#include "reference/TablasReferencia.h"
+#include "shell/CanalMensajes.h"
 #include "shell/historico/Historico.h"
 #include "shell/historico/PanelHistorico.h"
+#include "shell/ventanas/AccionesBandeja.h"
+#include "shell/ventanas/AccionesVelmora.h"
 #include "shell/ventanas/BandejaPendientes.h"
+#include "shell/ventanas/BotonModoRemoto.h"
 #include "shell/ventanas/CintaVelmora.h"
+#include "shell/ventanas/DatosEstacion.h"
 #include "shell/ventanas/RutVelmoraShell.h"
+#include "ui_MainVelmora.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QFileInfo>
-#include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
-#include <QToolButton>
-#include <QVBoxLayout>
 #include <array>
-
-TFMainVelmora* FMainVelmora = nullptr;
 
 namespace {
 
-const QString kTitulo = QStringLiteral("Velmora");
 const QString kVersion = QStringLiteral("Versión: 19/01/2022");
 const QString kHistoricoApagado = QStringLiteral("El histórico está desactivado en la configuración");
-const QString kTextoModoLocal = QStringLiteral("Activar el modo de archivos para uso remoto del escáner (Ctrl+R)");
-const QString kTextoModoRemoto = QStringLiteral("Activado el modo de archivos para uso remoto del escáner (Ctrl+R)");
 const char* const kTag = "Tag";
 constexpr int kIntervaloPerfilesMs = 1000;
-constexpr int kEsperaFincasMs = 500;
 constexpr int kDiasEntreComprobaciones = 3;
 constexpr std::array<int, 4> kAnchosPaneles{575, 143, 85, 50};
 constexpr std::array<int, 3> kAnchosHistorico{125, 125, 90};
 const char* const kAccionesHistorico[] = {"acHistoricoQuitar", "acHistoricoQuitarTodos", "acHistoricoImprimir"};
-// The property batch waits for the other documents of the same hand-off.
-constexpr std::array<int, NUMERO_PERFILES> kOrdenProceso{1, 2, 3, 4, 5, 6, 8, 7, 9};
-
-// The record windows that keep the program open after a batch.
-const QStringList kVentanasDeFicha{QStringLiteral("TFFICHADNI"),
-                                   QStringLiteral("TFFICHAFINCA"),
-                                   QStringLiteral("TFLISTADOCLIENTES"),
-                                   QStringLiteral("TFPREGUNTAIMAGENPRINCIPAL"),
-                                   QStringLiteral("TQRIMPRESIONDNIS"),
-                                   QStringLiteral("TQRIMPRESIONDNI"),
-                                   QStringLiteral("TFFICHAARCHIVOELECTRONICO")};
-
-struct DefinicionAccion {
-    const char* nombre;
-    const char* titulo;
-    const char* pista;
-};
-
-constexpr DefinicionAccion kAcciones[] = {
-    {"acTwainTwain", "Twain", "Escanear con Twain (FI60)"},
-    {"acTwainICAR", "ICAR", "Escanear con ICAR"},
-    {"acTwainFi6130", "Fi6130", "Escanear con Fi6130"},
-    {"acArchivosLocal", "Archivo local", "Selecciona una imagen del disco para procesarla"},
-    {"acArchivosRemoto", "Archivos remotos", "Procesa los archivos escaneados en el equipo remoto"},
-    {"acPerfilCambiar", "Cambiar perfil", "Cambiar el perfil seleccionado"},
-    {"acPendientesProcesar", "Procesar", "Procesa todas las imágenes pendientes"},
-    {"acPendientesProcesar2", "Procesar", "Procesa todas las imágenes pendientes"},
-    {"acPendientesRefrescar", "Refrescar", "Refresca el listado de imágenes pendientes"},
-    {"acPendientesRefrescar2", "Refrescar", "Refresca el listado de imágenes pendientes"},
-    {"acPendientesGuardar", "Guardar", "Guarda en disco las imagenes seleccionadas"},
-    {"acPendientesGuardarComo", "&Guardar como", "Guarda en disco la imagen seleccionada"},
-    {"acPendientesGuardaTodas", "Guardar &Todas", "Guarda en disco todas las imágenes mostradas"},
-    {"acPendientesEliminar", "Marcar / Desmarcar", "Marca/Desmarca la imagen seleccionada"},
-    {"acPendientesEliminar2", "Marcar / Desmarcar", "Marca/Desmarca la imagen seleccionada"},
-    {"acPendientesDescartar", "Descartar", "Descarta imágenes pendientes de procesar"},
-    {"acPendientesDescartarMarcadas", "Descartar &Marcadas", "Descarta las imágenes marcadas como DESCARTADA"},
-    {"acPendientesDescartarTodas", "Descartar &Todas", "Descarta todas las imágenes pendientes de procesar"},
-    {"acHistoricoQuitar", "Quitar", "Quitar del histórico los elementos seleccionados"},
-    {"acHistoricoQuitarTodos", "Quitar todos", "Quitar del histórico todos los elementos"},
-    {"acHistoricoImprimir", "Imprimir", "Imprime el documento asociado al elemento seleccionado"},
-    {"acGeneralConfiguracion", "Configuración", "Abrir la configuración del programa"},
-    {"acGeneralSalir", "Salir", "Cerrar la aplicación"},
-    {"acDatosClientes", "Lista clientes", "Listado de clientes con DNIs escaneado"},
-};
-
-struct DefinicionGrupo {
-    const char* nombre;
-    const char* titulo;
-    QStringList acciones;
-};
-
-const DefinicionGrupo kGrupos[] = {
-    {"RBTwain", "Escáner Twain", {"acTwainTwain", "acTwainICAR", "acTwainFi6130"}},
-    {"RGArchivos", "Archivos", {"acArchivosLocal", "acArchivosRemoto"}},
-    {"RGPerfil", "Perfiles", {"acPerfilCambiar"}},
-    {"RGArchivosPendientes",
-     "Archivos pendientes",
-     {"acPendientesProcesar", "acPendientesRefrescar", "acPendientesGuardar", "acPendientesEliminar",
-      "acPendientesDescartar"}},
-    {"RGHistorico", "Histórico", {"acHistoricoQuitar", "acHistoricoQuitarTodos", "acHistoricoImprimir"}},
-    {"RGGeneral", "General", {"acGeneralConfiguracion", "acDatosClientes", "acGeneralSalir"}},
-};
-
-const QHash<QString, QStyle::StandardPixmap>& IconosAcciones()
-{
-    static const QHash<QString, QStyle::StandardPixmap> iconos{
-        {"acTwainTwain", QStyle::SP_DesktopIcon},
-        {"acTwainICAR", QStyle::SP_FileDialogContentsView},
-        {"acTwainFi6130", QStyle::SP_DriveFDIcon},
-        {"acArchivosLocal", QStyle::SP_DialogOpenButton},
-        {"acArchivosRemoto", QStyle::SP_DriveNetIcon},
-        {"acPerfilCambiar", QStyle::SP_FileDialogDetailedView},
-        {"acPendientesProcesar", QStyle::SP_MediaPlay},
-        {"acPendientesRefrescar", QStyle::SP_BrowserReload},
-        {"acPendientesGuardar", QStyle::SP_DialogSaveButton},
-        {"acPendientesEliminar", QStyle::SP_DialogApplyButton},
-        {"acPendientesDescartar", QStyle::SP_TrashIcon},
-        {"acHistoricoQuitar", QStyle::SP_DialogDiscardButton},
-        {"acHistoricoQuitarTodos", QStyle::SP_DialogResetButton},
-        {"acHistoricoImprimir", QStyle::SP_FileIcon},
-        {"acGeneralConfiguracion", QStyle::SP_FileDialogInfoView},
-        {"acGeneralSalir", QStyle::SP_DialogCloseButton},
-        {"acDatosClientes", QStyle::SP_DirHomeIcon},
-    };
-    return iconos;
-}
-
 } // namespace
 
-TFMainVelmora::TFMainVelmora(const QString& ficheroHistorico, QWidget* parent)
-        : QMainWindow(parent), config_(std::make_unique<TClaseConfEscaner>())
+TFMainVelmora::TFMainVelmora(TDatosEstacion& datos, const QString& ficheroHistorico, QWidget* parent)
+        : QMainWindow(parent), datos_(datos), config_(&datos.Configuracion()),
+          ui_(std::make_unique<Ui::TFMainVelmora>())
 {
-    setObjectName(QStringLiteral("FMainVelmora"));
-    setWindowTitle(kTitulo);
-    setMinimumSize(800, 600);
-    resize(984, 600);
-    oConfigEscaner = config_.get();
-    FMainVelmora = this;
-    CargaDatos();
     historico_ = std::make_unique<THistorico>(this, ficheroHistorico);
     incorporacion_ = std::make_unique<TIncorporacion>(*this);
+    estado_ = new TEstadoIntake(
+        [this](TEstadoIntake::Destino destino, const QString& texto) {
+            if (destino == TEstadoIntake::Destino::Procesar)
+                incorporacion_->Recibe_Archivos(texto);
+            else
+                incorporacion_->Recibe_Archivos_NoProcesar(texto);
+        },
+        this);
+    connect(estado_, &TEstadoIntake::cambiado, this, [this] { acciones_->SetLibre(estado_->Libre()); });
 
-    CreaAcciones();
+    ui_->setupUi(this);
+    cinta_ = ui_->RMainVelmora;
+    modoRemoto_ = std::make_unique<TBotonModoRemoto>(*ui_->advSBModoRemoto, *ui_->advSBModoRemotoPerfil, *config_);
+    acciones_ = std::make_unique<TAccionesVelmora>(*this);
     CreaMenus();
-    auto* central = new QWidget;
-    auto* columna = new QVBoxLayout(central);
-    columna->setContentsMargins(4, 4, 4, 4);
     CreaCinta();
-    columna->addWidget(cinta_);
-    auto* cuerpo = new QHBoxLayout;
-    cuerpo->addWidget(CreaPanelHistorico());
-    cuerpo->addWidget(CreaPanelImagenes(), 1);
-    columna->addLayout(cuerpo, 1);
-    setCentralWidget(central);
+    CreaPaneles();
     CreaBarraEstado();
     CreaAtajos();
 
-    bandeja_ = new TBandejaPendientes(*advSBContenedorImagenes_, *config_, this);
-    bandeja_->SetMenuMiniatura(advPMPendientesGuardar_);
+    bandeja_ = new TBandejaPendientes(*ui_->advSBContenedorImagenes, *config_, this);
     ConectaAcciones();
     escaneoDocumentos_ = std::make_unique<EscaneoDocumentos>(
         this, *config_, [this](const QStringList& archivos, bool pasaporteConDosCaras) {
-            bPasaporteConDosCaras = pasaporteConDosCaras;
-            IncorporaListaArchivos(archivos);
+            incorporacion_->IncorporaEscaneados(archivos, pasaporteConDosCaras);
         });
     escaneo_ = [this](TipoEscaner tipo) { Escanea(tipo); };
 
@@ -187,11 +87,6 @@ TFMainVelmora::TFMainVelmora(const QString& ficheroHistorico, QWidget* parent)
     TPerfiles_->setInterval(kIntervaloPerfilesMs);
     connect(TPerfiles_, &QTimer::timeout, this, &TFMainVelmora::TPerfilesTimer);
     TPerfiles_->start();
-    // Started by the property import once the note's text recognition is under way.
-    TFincas_ = new QTimer(this);
-    TFincas_->setObjectName(QStringLiteral("TFincas"));
-    TFincas_->setSingleShot(true);
-    TFincas_->setInterval(kEsperaFincasMs);
 
     LanzaConfiguracionEscaner();
     bandeja_->InicializaContenedorImagenes(true);
@@ -202,49 +97,13 @@ TFMainVelmora::TFMainVelmora(const QString& ficheroHistorico, QWidget* parent)
 
 TFMainVelmora::~TFMainVelmora()
 {
-    DescargaDatos();
     // The grid reads the history until it goes.
     delete panelHistorico_;
     delete bandeja_;
     bandeja_ = nullptr;
-    oConfigEscaner = nullptr;
-    FMainVelmora = nullptr;
 }
 
 // ---- Building the window -------------------------------------------------------------------------
-
-QAction* TFMainVelmora::CreaAccion(const QString& nombre, const QString& titulo, const QString& pista)
-{
-    auto* accion = new QAction(titulo, this);
-    accion->setObjectName(nombre);
-    accion->setToolTip(pista);
-    accion->setStatusTip(pista);
-    accion->setEnabled(false);
-    if (IconosAcciones().contains(nombre))
-        accion->setIcon(style()->standardIcon(IconosAcciones().value(nombre)));
-    connect(accion, &QAction::hovered, this, [this, accion] { paneles_.value(0)->setText(accion->statusTip()); });
-    acciones_.insert(nombre, accion);
-    return accion;
-}
-
-void TFMainVelmora::CreaAcciones()
-{
-    for (const DefinicionAccion& d : kAcciones)
-        CreaAccion(QString::fromLatin1(d.nombre), QString::fromUtf8(d.titulo), QString::fromUtf8(d.pista));
-    CreaAccionesPerfiles();
-}
-
-void TFMainVelmora::CreaAccionesPerfiles()
-{
-    for (const Perfil& perfil : TablaPerfiles()) {
-        QAction* escanea =
-            CreaAccion(QStringLiteral("acTwain") + perfil.sufijoNombres, perfil.tituloEscanear, perfil.pista);
-        escanea->setProperty(kTag, perfil.numero);
-        QAction* elige =
-            CreaAccion(QStringLiteral("acPerfiles") + perfil.sufijoNombres, perfil.tituloPerfil, perfil.pista);
-        elige->setProperty(kTag, perfil.numero);
-    }
-}
 
 void TFMainVelmora::CreaMenus()
 {
@@ -257,117 +116,47 @@ void TFMainVelmora::CreaMenus()
     advPMEscanerTwain_->setProperty(kTag, 0);
     advPMEscanerPerfiles_ = menu(QStringLiteral("advPMEscanerPerfiles"));
     for (const Perfil& perfil : TablaPerfiles()) {
-        advPMEscanerTwain_->addAction(Accion(QStringLiteral("acTwain") + perfil.sufijoNombres));
-        advPMEscanerPerfiles_->addAction(Accion(QStringLiteral("acPerfiles") + perfil.sufijoNombres));
+        advPMEscanerTwain_->addAction(acciones_->Escaneo(perfil));
+        advPMEscanerPerfiles_->addAction(acciones_->Eleccion(perfil));
     }
-    advPMConexionRemotaPerfil_ = menu(QStringLiteral("advPMConexionRemotaPerfil"));
-    advPMPendientes_ = menu(QStringLiteral("advPMPendientes"));
-    for (const char* nombre :
-         {"acPendientesProcesar2", "acPendientesRefrescar2", "acPendientesGuardarComo", "acPendientesGuardaTodas",
-          "acPendientesEliminar2", "acPendientesDescartarMarcadas", "acPendientesDescartarTodas"})
-        advPMPendientes_->addAction(Accion(QString::fromLatin1(nombre)));
-    advPMPendientesGuardar_ = menu(QStringLiteral("advPMPendientesGuardar"));
-    advPMPendientesGuardar_->addActions({Accion("acPendientesGuardarComo"), Accion("acPendientesGuardaTodas")});
-    advPMPendientesDescartar_ = menu(QStringLiteral("advPMPendientesDescartar"));
-    advPMPendientesDescartar_->addActions(
-        {Accion("acPendientesDescartarMarcadas"), Accion("acPendientesDescartarTodas")});
 }
 
 void TFMainVelmora::CreaCinta()
 {
-    cinta_ = new TCintaVelmora;
-    for (const DefinicionGrupo& grupo : kGrupos) {
-        QList<QAction*> acciones;
-        for (const QString& nombre : grupo.acciones)
-            acciones.append(Accion(nombre));
-        cinta_->AnadeGrupo(QString::fromLatin1(grupo.nombre), QString::fromUtf8(grupo.titulo), acciones);
-    }
+    for (const GrupoCinta& grupo : GruposCinta())
+        cinta_->AnadeGrupo(grupo.nombre, grupo.titulo, acciones_->Acciones(grupo.acciones));
+    for (QAction* accion : acciones_->Todas())
+        connect(accion, &QAction::hovered, this, [this, accion] { paneles_.value(0)->setText(accion->statusTip()); });
 }
 
-QWidget* TFMainVelmora::CreaPanelHistorico()
+void TFMainVelmora::CreaPaneles()
 {
-    advPHistorico_ = new QFrame;
-    advPHistorico_->setObjectName(QStringLiteral("advPHistorico"));
-    advPHistorico_->setToolTip(QStringLiteral("Listado de las operaciones hechas con el escáner"));
     panelHistorico_ = new TPanelHistorico(*historico_);
     QTableView* rejilla = panelHistorico_->Rejilla();
-    rejilla->setToolTip(advPHistorico_->toolTip());
-    auto* columna = new QVBoxLayout(advPHistorico_);
-    columna->setContentsMargins(0, 0, 0, 0);
-    columna->addWidget(panelHistorico_);
+    rejilla->setToolTip(ui_->advPHistorico->toolTip());
+    ui_->advPHistorico->layout()->addWidget(panelHistorico_);
     int ancho = 0;
     for (int columnaAncho : kAnchosHistorico)
         ancho += columnaAncho;
-    advPHistorico_->setFixedWidth(ancho + 2 * rejilla->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent));
-    advPHistorico_->installEventFilter(this);
-    rejilla->installEventFilter(this);
-    return advPHistorico_;
-}
-
-QWidget* TFMainVelmora::CreaPanelServidor()
-{
-    advPModoRemotoServidor_ = new QFrame;
-    advPModoRemotoServidor_->setObjectName(QStringLiteral("advPModoRemotoServidor"));
-    advSBModoRemoto_ = new QPushButton(kTextoModoLocal);
-    advSBModoRemoto_->setObjectName(QStringLiteral("advSBModoRemoto"));
-    advSBModoRemoto_->setToolTip(
-        QStringLiteral("Activar el modo en el que se archivan los documentos escaneados pero no se procesan"));
-    advSBModoRemoto_->setProperty(kTag, kModoLocal);
-    advSBModoRemoto_->setStyleSheet(QStringLiteral("background-color: white; color: black;"));
-    advSBModoRemotoPerfil_ = new QPushButton(QStringLiteral("Perfil remoto"));
-    advSBModoRemotoPerfil_->setObjectName(QStringLiteral("advSBModoRemotoPerfil"));
-    advSBModoRemotoPerfil_->setEnabled(false);
-    connect(advSBModoRemoto_, &QPushButton::clicked, this, &TFMainVelmora::advSBModoRemotoClick);
-    connect(advSBModoRemotoPerfil_, &QPushButton::clicked, this, &TFMainVelmora::advSBModoRemotoPerfilClick);
-    auto* fila = new QHBoxLayout(advPModoRemotoServidor_);
-    fila->setContentsMargins(0, 0, 0, 0);
-    fila->addWidget(advSBModoRemoto_, 1);
-    fila->addWidget(advSBModoRemotoPerfil_);
-    return advPModoRemotoServidor_;
-}
-
-QWidget* TFMainVelmora::CreaPanelImagenes()
-{
-    auto* panel = new QWidget;
-    panel->setObjectName(QStringLiteral("advPContenedorImagenes"));
-    advSBContenedorImagenes_ = new QScrollArea;
-    advSBContenedorImagenes_->setObjectName(QStringLiteral("advSBContenedorImagenes"));
-    advSBContenedorImagenes_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    advSBContenedorImagenes_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(advSBContenedorImagenes_, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& punto) { advPMPendientes_->popup(advSBContenedorImagenes_->mapToGlobal(punto)); });
-    advSBContenedorImagenes_->installEventFilter(this);
-    advPModoRemotoCliente_ = new QFrame;
-    advPModoRemotoCliente_->setObjectName(QStringLiteral("advPModoRemotoCliente"));
-    auto* remotos = new QToolButton;
-    remotos->setDefaultAction(Accion("acArchivosRemoto"));
-    remotos->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    auto* filaCliente = new QHBoxLayout(advPModoRemotoCliente_);
-    filaCliente->setContentsMargins(0, 0, 0, 0);
-    filaCliente->addWidget(remotos);
-    filaCliente->addStretch();
-    auto* columna = new QVBoxLayout(panel);
-    columna->setContentsMargins(0, 0, 0, 0);
-    columna->addWidget(CreaPanelServidor());
-    columna->addWidget(advSBContenedorImagenes_, 1);
-    columna->addWidget(advPModoRemotoCliente_);
-    return panel;
+    ui_->advPHistorico->setFixedWidth(ancho + 2 * rejilla->frameWidth()
+                                      + style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    for (QWidget* conAyuda : {static_cast<QWidget*>(ui_->advPHistorico), static_cast<QWidget*>(rejilla),
+                              static_cast<QWidget*>(ui_->advSBContenedorImagenes)})
+        conAyuda->installEventFilter(this);
+    ui_->advSBArchivosRemoto->setDefaultAction(Accion("acArchivosRemoto"));
+    connect(ui_->advSBModoRemoto, &QPushButton::clicked, this, &TFMainVelmora::advSBModoRemotoClick);
 }
 
 void TFMainVelmora::CreaBarraEstado()
 {
-    auto* barra = new QStatusBar;
-    barra->setObjectName(QStringLiteral("advOSBAyuda"));
-    barra->setSizeGripEnabled(false);
     for (std::size_t i = 0; i < kAnchosPaneles.size(); ++i) {
         auto* panel = new QLabel;
         panel->setObjectName(QStringLiteral("advOSBAyudaPanel%1").arg(i));
         panel->setFrameShape(QFrame::StyledPanel);
         panel->setMinimumWidth(kAnchosPaneles[i] / 4);
-        barra->addWidget(panel, kAnchosPaneles[i]);
+        ui_->advOSBAyuda->addWidget(panel, kAnchosPaneles[i]);
         paneles_.append(panel);
     }
-    setStatusBar(barra);
 }
 
 void TFMainVelmora::CreaAtajos()
@@ -383,14 +172,12 @@ void TFMainVelmora::CreaAtajos()
 
 void TFMainVelmora::Atiende(QAction* accion, std::function<void()> manejador)
 {
-    connect(accion, &QAction::triggered, this, [manejador = std::move(manejador)] { manejador(); });
-    atendidas_.insert(accion);
+    acciones_->Atiende(accion, *this, std::move(manejador));
 }
 
 void TFMainVelmora::Habilita(const QString& nombre, bool configurada)
 {
-    QAction* accion = Accion(nombre);
-    accion->setEnabled(configurada && atendidas_.contains(accion));
+    acciones_->Habilita(nombre, configurada);
 }
 
 void TFMainVelmora::ConectaAcciones()
@@ -399,10 +186,9 @@ void TFMainVelmora::ConectaAcciones()
     Atiende(Accion("acTwainICAR"), [this] { EligeTipoEscaner(TipoEscaner::ICAR); });
     Atiende(Accion("acTwainFi6130"), [this] { EligeTipoEscaner(TipoEscaner::Fi6130); });
     for (const Perfil& perfil : TablaPerfiles()) {
-        const int numero = perfil.numero;
-        Atiende(Accion(QStringLiteral("acTwain") + perfil.sufijoNombres), [this, numero] { EscaneaPerfil(numero); });
-        Atiende(Accion(QStringLiteral("acPerfiles") + perfil.sufijoNombres),
-                [this, numero] { SeleccionaPerfil(numero); });
+        const NumeroPerfil numero = perfil.numero;
+        Atiende(acciones_->Escaneo(perfil), [this, numero] { EscaneaPerfil(numero); });
+        Atiende(acciones_->Eleccion(perfil), [this, numero] { SeleccionaPerfil(numero); });
     }
     Atiende(Accion("acPerfilCambiar"),
             [this] { cinta_->AbreMenuBajo(*advPMEscanerPerfiles_, Accion("acPerfilCambiar")); });
@@ -410,13 +196,20 @@ void TFMainVelmora::ConectaAcciones()
     Atiende(Accion("acGeneralSalir"), [this] { close(); });
     Atiende(Accion("acGeneralConfiguracion"), [this] {
         FichaConfiguracion(this, *config_);
-        ActualizaAlias();
+        datos_.ActualizaAlias();
         CargaHistorico();
         ActivaOpcionesConfiguradas();
     });
-    Atiende(Accion("acArchivosLocal"), [this] { incorporacion_->acArchivosLocalExecute(); });
-    Atiende(Accion("acArchivosRemoto"), [this] { incorporacion_->acArchivosRemotoExecute(); });
-    ConectaAccionesPendientes();
+    Atiende(Accion("acArchivosLocal"), [this] {
+        const TEstadoIntake::Ocupacion ocupada(*estado_, EstadoIntake::Procesando);
+        incorporacion_->acArchivosLocalExecute();
+    });
+    Atiende(Accion("acArchivosRemoto"), [this] {
+        const TEstadoIntake::Ocupacion ocupada(*estado_, EstadoIntake::Procesando);
+        incorporacion_->acArchivosRemotoExecute();
+    });
+    ConectaAccionesBandeja(*this, *acciones_, *cinta_, *bandeja_, *ui_->advSBContenedorImagenes,
+                           [this] { PendientesProcesar(); });
     ConectaHistorico();
 }
 
@@ -430,38 +223,6 @@ void TFMainVelmora::ConectaHistorico()
         acciones.append(Accion(QString::fromLatin1(nombre)));
     panelHistorico_->PonAccionesMenu(acciones);
     connect(historico_.get(), &THistorico::HabilitaHistorico, this, &TFMainVelmora::HabilitaHistorico);
-}
-
-void TFMainVelmora::ConectaAccionesPendientes()
-{
-    for (const char* sufijo : {"", "2"}) {
-        Atiende(Accion(QStringLiteral("acPendientesProcesar") + sufijo), [this] { PendientesProcesar(); });
-        Atiende(Accion(QStringLiteral("acPendientesRefrescar") + sufijo), [this] { bandeja_->Refresca(); });
-        Atiende(Accion(QStringLiteral("acPendientesEliminar") + sufijo), [this] { bandeja_->MarcaSeleccionada(); });
-    }
-    Atiende(Accion("acPendientesGuardar"),
-            [this] { cinta_->AbreMenuBajo(*advPMPendientesGuardar_, Accion("acPendientesGuardar")); });
-    Atiende(Accion("acPendientesDescartar"),
-            [this] { cinta_->AbreMenuBajo(*advPMPendientesDescartar_, Accion("acPendientesDescartar")); });
-    Atiende(Accion("acPendientesGuardarComo"), [this] { bandeja_->GuardaSeleccionadaComo(this); });
-    Atiende(Accion("acPendientesGuardaTodas"), [this] { bandeja_->GuardaTodas(this); });
-    Atiende(Accion("acPendientesDescartarMarcadas"), [this] { bandeja_->InicializaContenedorImagenes(true); });
-    Atiende(Accion("acPendientesDescartarTodas"), [this] { bandeja_->InicializaContenedorImagenes(false); });
-    connect(bandeja_, &TBandejaPendientes::cambiada, this, &TFMainVelmora::ActualizaAccionesPendientes);
-}
-
-void TFMainVelmora::ActualizaAccionesPendientes()
-{
-    const bool conImagenes = !bandeja_->Vacia();
-    const bool conSeleccion = bandeja_->HaySeleccion();
-    for (const char* nombre : {"acPendientesProcesar", "acPendientesProcesar2", "acPendientesGuardaTodas",
-                               "acPendientesDescartar", "acPendientesDescartarMarcadas", "acPendientesDescartarTodas"})
-        Habilita(QString::fromLatin1(nombre), conImagenes);
-    for (const char* nombre :
-         {"acPendientesGuardar", "acPendientesGuardarComo", "acPendientesEliminar", "acPendientesEliminar2"})
-        Habilita(QString::fromLatin1(nombre), conSeleccion);
-    Habilita(QStringLiteral("acPendientesRefrescar"), true);
-    Habilita(QStringLiteral("acPendientesRefrescar2"), true);
 }
 
 void TFMainVelmora::HabilitaHistorico(bool activo)
@@ -488,22 +249,18 @@ void TFMainVelmora::ActivaOpcionesConfiguradas()
         Habilita(QStringLiteral("acTwain") + perfil.sufijoNombres, bool(escaneo_));
         Habilita(QStringLiteral("acPerfiles") + perfil.sufijoNombres, true);
     }
-    ActualizaAccionesPendientes();
+    ActualizaAccionesBandeja(*acciones_, *bandeja_);
 
-    advPHistorico_->setVisible(config.GetHistorico() && config.GetMostrarHistorico());
-    advPModoRemotoCliente_->setVisible(config.GetConexionRemotaCliente());
-    advPModoRemotoServidor_->setVisible(config.GetConexionRemotaServidor());
-    advSBModoRemotoPerfil_->setEnabled(config.GetConexionRemotaServidor()
-                                       && advSBModoRemoto_->property(kTag).toInt() == kModoRemoto);
+    ui_->advPHistorico->setVisible(config.GetHistorico() && config.GetMostrarHistorico());
+    ui_->advPModoRemotoCliente->setVisible(config.GetConexionRemotaCliente());
+    ui_->advPModoRemotoServidor->setVisible(config.GetConexionRemotaServidor());
+    ui_->advSBModoRemotoPerfil->setEnabled(config.GetConexionRemotaServidor() && modoRemoto_->Remoto());
     if (config.GetConexionRemotaServidor() && config.GetConexionRemotaServidorSimpreActiva()) {
-        advSBModoRemoto_->setProperty(kTag, kModoLocal);
-        advSBModoRemotoClick();
+        modoRemoto_->SetTag(kModoLocal);
+        modoRemoto_->Alterna();
     }
-    CargaPerfiles();
-    const QList<QAction*> remotos = advPMConexionRemotaPerfil_->actions();
-    const int elegido = config.GetConexionRemotaServidorPerfil();
-    if (!remotos.isEmpty() && elegido >= 1 && elegido <= remotos.size())
-        advSBModoRemotoPerfil_->setText(remotos[elegido - 1]->text());
+    modoRemoto_->CargaPerfiles();
+    modoRemoto_->MuestraPerfilElegido();
 }
 
 // ---- Profiles and scanner kinds ------------------------------------------------------------------
@@ -532,26 +289,27 @@ void TFMainVelmora::Escanea(TipoEscaner tipo)
 void TFMainVelmora::EligeTipoEscaner(TipoEscaner tipo)
 {
     for (const Perfil& perfil : TablaPerfiles())
-        Accion(QStringLiteral("acTwain") + perfil.sufijoNombres)->setVisible(perfil.ofrecidoPor(tipo));
+        acciones_->Escaneo(perfil)->setVisible(perfil.ofrecidoPor(tipo));
     advPMEscanerTwain_->setProperty(kTag, int(tipo));
     const QString nombres[] = {
         {}, QStringLiteral("acTwainTwain"), QStringLiteral("acTwainICAR"), QStringLiteral("acTwainFi6130")};
     cinta_->AbreMenuBajo(*advPMEscanerTwain_, Accion(nombres[int(tipo)]));
 }
 
-void TFMainVelmora::EscaneaPerfil(int numero)
+void TFMainVelmora::EscaneaPerfil(NumeroPerfil numero)
 {
     const Perfil* perfil = BuscaPerfil(numero);
     config_->SetPerfil(numero);
-    if (perfil->avisaCompanero)
+    if (EsPerfilDeIdentidad(numero))
         CambiaPerfil(config_->GetPerfil());
     const int tipo = advPMEscanerTwain_->property(kTag).toInt();
     if (tipo == 0 || !escaneo_ || !perfil->escanea(TipoEscaner(tipo)))
         return;
+    const TEstadoIntake::Ocupacion ocupada(*estado_, EstadoIntake::Escaneando);
     escaneo_(TipoEscaner(tipo));
 }
 
-void TFMainVelmora::SeleccionaPerfil(int perfil)
+void TFMainVelmora::SeleccionaPerfil(NumeroPerfil perfil)
 {
     config_->SetPerfil(perfil);
     CambiaPerfil(perfil);
@@ -561,55 +319,12 @@ void TFMainVelmora::SeleccionaPerfil(int perfil)
 void TFMainVelmora::MarcaPerfilActivo()
 {
     const Perfil* activo = BuscaPerfil(config_->GetPerfil());
-    advPMEscanerPerfiles_->setDefaultAction(activo ? Accion(QStringLiteral("acPerfiles") + activo->sufijoNombres)
-                                                   : nullptr);
-}
-
-void TFMainVelmora::CargaPerfiles()
-{
-    const QList<TPerfilConexionRemota> perfiles = LeePerfilesRemotos(*config_);
-    for (int i = 0; i < perfiles.size(); ++i) {
-        const int numero = i + 1;
-        QAction* item = advPMConexionRemotaPerfil_->addAction(perfiles[i].sNombre);
-        item->setProperty(kTag, numero);
-        connect(item, &QAction::triggered, this, [this, numero] { advMIPerfilOnClick(numero); });
-    }
-    if (perfiles.size() == 1)
-        config_->SetConexionRemotaServidorPerfil(1);
-}
-
-void TFMainVelmora::DescargaPerfiles()
-{
-    for (QAction* item : advPMConexionRemotaPerfil_->actions()) {
-        advPMConexionRemotaPerfil_->removeAction(item);
-        delete item;
-    }
-}
-
-void TFMainVelmora::advMIPerfilOnClick(int perfil)
-{
-    config_->SetConexionRemotaServidorPerfil(perfil);
-    if (perfil > 0)
-        advSBModoRemotoPerfil_->setText(config_->PerfilRemoto(perfil).sNombre);
-}
-
-void TFMainVelmora::advSBModoRemotoPerfilClick()
-{
-    DescargaPerfiles();
-    CargaPerfiles();
-    if (advPMConexionRemotaPerfil_->actions().size() > 1)
-        advPMConexionRemotaPerfil_->popup(
-            advSBModoRemotoPerfil_->mapToGlobal(advSBModoRemotoPerfil_->rect().bottomLeft()));
+    advPMEscanerPerfiles_->setDefaultAction(activo ? acciones_->Eleccion(*activo) : nullptr);
 }
 
 void TFMainVelmora::advSBModoRemotoClick()
 {
-    const bool aRemoto = advSBModoRemoto_->property(kTag).toInt() == kModoLocal;
-    advSBModoRemoto_->setProperty(kTag, aRemoto ? kModoRemoto : kModoLocal);
-    advSBModoRemoto_->setText(aRemoto ? kTextoModoRemoto : kTextoModoLocal);
-    advSBModoRemoto_->setStyleSheet(aRemoto ? QStringLiteral("background-color: #008000; color: white;")
-                                            : QStringLiteral("background-color: white; color: black;"));
-    advSBModoRemotoPerfil_->setEnabled(aRemoto);
+    modoRemoto_->Alterna();
 }
 
 void TFMainVelmora::SetParametros(const QStringList& argumentos)
@@ -621,6 +336,7 @@ void TFMainVelmora::SetParametros(const QStringList& argumentos)
 void TFMainVelmora::TPerfilesTimer()
 {
     cinta_->SetTituloPagina(TituloPerfilActivado(config_->GetPerfil()));
+    estado_->AtiendePendientes();
     if (!bProcesarParametros || argumentos_.isEmpty())
         return;
     bProcesarParametros = false;
@@ -631,27 +347,38 @@ void TFMainVelmora::TPerfilesTimer()
 
 void TFMainVelmora::IncorporaListaArchivos(const QStringList& archivos)
 {
+    const TEstadoIntake::Ocupacion ocupada(*estado_, EstadoIntake::Procesando);
     incorporacion_->IncorporaListaArchivos(archivos);
+}
+
+void TFMainVelmora::Escucha(CanalMensajes& canal)
+{
+    connect(&canal, &CanalMensajes::mensajeRecibido, this, [this](const MensajeVentana& m) {
+        if (m.numero == MENSAJE_RECIBE_ARCHIVOS)
+            Recibe_Archivos(m.texto);
+        else if (m.numero == MENSAJE_RECIBE_ARCHIVOS_NO_PROCESAR)
+            Recibe_Archivos_NoProcesar(m.texto);
+    });
 }
 
 void TFMainVelmora::Recibe_Archivos(const QString& texto)
 {
-    incorporacion_->Recibe_Archivos(texto);
+    estado_->Recibe(TEstadoIntake::Destino::Procesar, texto);
 }
 
 void TFMainVelmora::Recibe_Archivos_NoProcesar(const QString& texto)
 {
-    incorporacion_->Recibe_Archivos_NoProcesar(texto);
+    estado_->Recibe(TEstadoIntake::Destino::Bandeja, texto);
 }
 
 int TFMainVelmora::TagModoRemoto() const
 {
-    return advSBModoRemoto_->property(kTag).toInt();
+    return modoRemoto_->Tag();
 }
 
 void TFMainVelmora::SetTagModoRemoto(int tag)
 {
-    advSBModoRemoto_->setProperty(kTag, tag);
+    modoRemoto_->SetTag(tag);
 }
 
 bool TFMainVelmora::DibujaNuevoArchivoEscaneado(const QString& archivo)
@@ -664,24 +391,22 @@ void TFMainVelmora::VaciaBandeja()
     bandeja_->InicializaContenedorImagenes(false);
 }
 
-void TFMainVelmora::CambiaPerfil(int perfil)
+void TFMainVelmora::CambiaPerfil(NumeroPerfil perfil)
 {
-    ::CambiaPerfil(perfil);
+    ::CambiaPerfil(perfil, *this);
 }
 
 void TFMainVelmora::PendientesProcesar()
 {
     if (bandeja_->Vacia())
         return;
-    const int perfilAnterior = config_->GetPerfil();
+    const TEstadoIntake::Ocupacion ocupada(*estado_, EstadoIntake::Procesando);
+    const NumeroPerfil perfilAnterior = config_->GetPerfil();
     const auto listas = bandeja_->ArchivosPorPerfil();
     bandeja_->InicializaContenedorImagenes(false);
-    for (int perfil : kOrdenProceso) {
-        const QStringList& lista = listas[std::size_t(perfil - 1)];
-        if (lista.isEmpty())
-            continue;
+    for (const auto& [perfil, lista] : listas) {
         config_->SetPerfil(perfil);
-        IncorporaListaArchivos(lista);
+        incorporacion_->IncorporaListaArchivos(lista);
     }
     config_->SetPerfil(perfilAnterior);
 }
@@ -690,13 +415,14 @@ void TFMainVelmora::PendientesProcesar()
 
 bool TFMainVelmora::PuedeCerrarEscaner()
 {
-    bool puede = true;
-    for (const QWidget* ventana : QApplication::topLevelWidgets())
-        if (ventana->isVisible()
-            && kVentanasDeFicha.contains(QString::fromLatin1(ventana->metaObject()->className()).toUpper()))
-            puede = false;
+    const bool puede = !HayVentanaDeFicha();
     --nNumeroProcesos;
     return puede && nNumeroProcesos < 1;
+}
+
+QAction* TFMainVelmora::Accion(const QString& nombre) const
+{
+    return acciones_->Accion(nombre);
 }
 
 QString TFMainVelmora::TextoPanel(int panel) const
@@ -734,35 +460,6 @@ void TFMainVelmora::AnadeCamposAClientes()
     CreaTabla(carpeta, QStringLiteral("SCNCLI.DBF"), QString(), false, false);
 }
 
-void TFMainVelmora::CargaDatos()
-{
-    // CreaTabla brings an existing table to the registered layout, so it must be known before the
-    // first activation touches SCNCLI.DBF.
-    RegistraEstructuraClientes();
-    RegistraTablasReferencia();
-    dmClientes_ = std::make_unique<TDMEscanerClientes>();
-    DMEscanerClientes = dmClientes_.get();
-    dmFincas_ = std::make_unique<TDMEscanerFincas>(QString());
-    DMEscanerFincas = dmFincas_.get();
-    ActualizaAlias();
-}
-
-void TFMainVelmora::ActualizaAlias()
-{
-    if (dmClientes_)
-        dmClientes_->ActualizaAlias();
-    if (dmFincas_ && config_->ConfNorvel())
-        dmFincas_->ApuntaTablas(config_->ConfNorvel()->AliasNorvel());
-}
-
-void TFMainVelmora::DescargaDatos()
-{
-    DMEscanerClientes = nullptr;
-    dmClientes_.reset();
-    DMEscanerFincas = nullptr;
-    dmFincas_.reset();
-}
-
 void TFMainVelmora::CargaHistorico()
 {
     historico_->CargaHistorico();
@@ -777,7 +474,6 @@ void TFMainVelmora::CompruebaVersion()
 
 void TFMainVelmora::closeEvent(QCloseEvent* evento)
 {
-    DescargaDatos();
     CierraMensajesEmergentes();
     QMainWindow::closeEvent(evento);
 }

@@ -4,25 +4,27 @@
 // processes, the rule that closes the program after a batch).
 #include "intake/VentanaIntake.h"
 #include "outside/config/ConfEscaner.h"
-#include "shell/Perfiles.h"
+#include "outside/config/Perfiles.h"
 
-#include <QHash>
 #include <QMainWindow>
-#include <QSet>
 #include <QStringList>
 #include <functional>
 #include <memory>
 
 class QLabel;
 class QMenu;
-class QPushButton;
-class QScrollArea;
 class QTimer;
+namespace Ui {
+class TFMainVelmora;
+}
 class EscaneoDocumentos;
+class TAccionesVelmora;
 class TBandejaPendientes;
+class TBotonModoRemoto;
 class TCintaVelmora;
-class TDMEscanerClientes;
-class TDMEscanerFincas;
+class CanalMensajes;
+class TDatosEstacion;
+class TEstadoIntake;
 class THistorico;
 class TIncorporacion;
 class TPanelHistorico;
@@ -30,8 +32,9 @@ class TPanelHistorico;
 class TFMainVelmora : public QMainWindow, public VentanaIntake {
     Q_OBJECT
 public:
-    // `ficheroHistorico`: where this station keeps its history.
-    explicit TFMainVelmora(const QString& ficheroHistorico = VAR_ESCANER_HISTORICO_XML(), QWidget* parent = nullptr);
+    // `datos`: the station's settings and data modules; `ficheroHistorico`: where it keeps its history.
+    explicit TFMainVelmora(TDatosEstacion& datos, const QString& ficheroHistorico = VAR_ESCANER_HISTORICO_XML(),
+                           QWidget* parent = nullptr);
     ~TFMainVelmora() override;
 
     // The start's own arguments, handed to this window on the first profile timer tick.
@@ -44,7 +47,8 @@ public:
     // Makes an action work: connects the handler and lets the settings enable it. Actions nobody
     // handles in this build stay disabled instead of doing nothing.
     void Atiende(QAction* accion, std::function<void()> manejador);
-    QAction* Accion(const QString& nombre) const { return acciones_.value(nombre); }
+    // Throws std::logic_error for a name the window has no action of.
+    QAction* Accion(const QString& nombre) const;
 
     TBandejaPendientes& Bandeja() const { return *bandeja_; }
     THistorico& Historico() const { return *historico_; }
@@ -65,18 +69,20 @@ public:
     void SetTagModoRemoto(int tag) override;
     bool DibujaNuevoArchivoEscaneado(const QString& archivo) override;
     void VaciaBandeja() override;
-    void CambiaPerfil(int perfil) override;
+    void CambiaPerfil(NumeroPerfil perfil) override;
     void CuentaProceso() override { ++nNumeroProcesos; }
     void Cierra() override { close(); }
 
+    // Lists from other processes (messages 0x850 and 0x851), handled once the station is free.
+    void Escucha(CanalMensajes& canal);
     void Recibe_Archivos(const QString& texto);
     void Recibe_Archivos_NoProcesar(const QString& texto);
+    TEstadoIntake& EstadoTrabajo() const { return *estado_; }
     void advSBModoRemotoClick();
     void TPerfilesTimer();
 
     int nNumeroProcesos = 0;
     bool bActivada = false;
-    bool bPasaporteConDosCaras = false;
     bool bProcesarParametros = false;
 
 protected:
@@ -87,70 +93,43 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
-    QAction* CreaAccion(const QString& nombre, const QString& titulo, const QString& pista);
-    void CreaAcciones();
-    void CreaAccionesPerfiles();
-    QWidget* CreaPanelHistorico();
-    QWidget* CreaPanelImagenes();
-    QWidget* CreaPanelServidor();
     void CreaCinta();
+    void CreaPaneles();
     void CreaBarraEstado();
     void CreaMenus();
     void CreaAtajos();
     void ConectaAcciones();
-    void ConectaAccionesPendientes();
     void Habilita(const QString& nombre, bool configurada);
     void HabilitaHistorico(bool activo);
-    void ActualizaAccionesPendientes();
 
     void EligeTipoEscaner(TipoEscaner tipo);
-    void EscaneaPerfil(int perfil);
-    void SeleccionaPerfil(int perfil);
+    void EscaneaPerfil(NumeroPerfil perfil);
+    void SeleccionaPerfil(NumeroPerfil perfil);
     void MarcaPerfilActivo();
-    void CargaPerfiles();
-    void DescargaPerfiles();
-    void advMIPerfilOnClick(int perfil);
-    void advSBModoRemotoPerfilClick();
     void PendientesProcesar();
-    void CargaDatos();
-    void ActualizaAlias();
-    void DescargaDatos();
     void CargaHistorico();
     void ConectaHistorico();
     void Escanea(TipoEscaner tipo);
     void AnadeCamposAClientes();
     void CompruebaVersion();
 
-    std::unique_ptr<TClaseConfEscaner> config_;
-    std::unique_ptr<TDMEscanerClientes> dmClientes_;
-    std::unique_ptr<TDMEscanerFincas> dmFincas_;
+    TDatosEstacion& datos_;
+    TClaseConfEscaner* config_;
     std::unique_ptr<TIncorporacion> incorporacion_;
     std::unique_ptr<EscaneoDocumentos> escaneoDocumentos_;
     std::unique_ptr<THistorico> historico_;
     TPanelHistorico* panelHistorico_ = nullptr;
-    QHash<QString, QAction*> acciones_;
-    QSet<QAction*> atendidas_;
+    std::unique_ptr<Ui::TFMainVelmora> ui_;
+    std::unique_ptr<TAccionesVelmora> acciones_;
+    std::unique_ptr<TBotonModoRemoto> modoRemoto_;
     std::function<void(TipoEscaner)> escaneo_;
     QStringList argumentos_;
 
     TCintaVelmora* cinta_ = nullptr;
-    QWidget* advPHistorico_ = nullptr;
-    QWidget* advPModoRemotoServidor_ = nullptr;
-    QWidget* advPModoRemotoCliente_ = nullptr;
-    QPushButton* advSBModoRemoto_ = nullptr;
-    QPushButton* advSBModoRemotoPerfil_ = nullptr;
-    QScrollArea* advSBContenedorImagenes_ = nullptr;
     QList<QLabel*> paneles_;
     QMenu* advPMEscanerTwain_ = nullptr;
     QMenu* advPMEscanerPerfiles_ = nullptr;
-    QMenu* advPMConexionRemotaPerfil_ = nullptr;
-    QMenu* advPMPendientes_ = nullptr;
-    QMenu* advPMPendientesGuardar_ = nullptr;
-    QMenu* advPMPendientesDescartar_ = nullptr;
     QTimer* TPerfiles_ = nullptr;
-    QTimer* TFincas_ = nullptr;
     TBandejaPendientes* bandeja_ = nullptr;
+    TEstadoIntake* estado_ = nullptr;
 };
-
-// The window of the running program; null before it is created and after it is destroyed.
-extern TFMainVelmora* FMainVelmora;

@@ -15,7 +15,7 @@ const QColor kRojoDescarte(0xFF, 0x00, 0x00);
 const QColor kAmarilloSeleccion(0xFF, 0xFF, 0x00);
 } // namespace
 
-TThumbnailVelmora::TThumbnailVelmora(const QString& fichero, int perfil, QWidget* contenedor)
+TThumbnailVelmora::TThumbnailVelmora(const QString& fichero, NumeroPerfil perfil, QWidget* contenedor)
         : imagen(CargaMiniatura(fichero, QSize(kLadoImagenMiniatura, kLadoImagenMiniatura))),
           fecha(QFileInfo(fichero).lastModified()), nPerfil(perfil), oImagen(new TImagenMiniatura(*this, contenedor))
 {

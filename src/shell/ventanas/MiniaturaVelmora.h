@@ -1,6 +1,8 @@
 #pragma once
 // One entry of the pending tray: the file, its scaled picture, the profile it came in under, the
 // discard mark, and the control that shows it in the tray.
+#include "outside/config/NumeroPerfil.h"
+
 #include <QDateTime>
 #include <QImage>
 #include <QString>
@@ -11,7 +13,7 @@ class TImagenMiniatura;
 class TThumbnailVelmora {
 public:
     // The picture is read at once, scaled to the tray's picture area; an unreadable one shows blank.
-    TThumbnailVelmora(const QString& fichero, int perfil, QWidget* contenedor);
+    TThumbnailVelmora(const QString& fichero, NumeroPerfil perfil, QWidget* contenedor);
     ~TThumbnailVelmora();
     TThumbnailVelmora(const TThumbnailVelmora&) = delete;
     TThumbnailVelmora& operator=(const TThumbnailVelmora&) = delete;
@@ -25,7 +27,7 @@ public:
     QString FExtension; // with its "."
     QImage imagen;
     QDateTime fecha;
-    int nPerfil;
+    NumeroPerfil nPerfil;
     bool bBorrado = false;
     int nIndice = -1;
     bool bSeleccionada = false;

@@ -3,18 +3,19 @@
 #include "outside/config/ConfEscaner.h"
 #include "outside/files/Rshell.h"
 #include "outside/messages/Rmensaje.h"
+#include "outside/text/ListaArchivos.h"
 #include "shell/ArgumentosArranque.h"
 #include "shell/CanalMensajes.h"
-#include "shell/ListaArchivos.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QThread>
+#include <QEventLoop>
+#include <QTimer>
 
 namespace {
 
-constexpr int kEsperaArranqueCompaneroMs = 1000;
+// What a companion just started takes to listen.
 constexpr int kEsperaCambioPerfilMs = 1500;
 
 // Waits while the program keeps answering its own messages and paints its windows.
@@ -48,6 +49,37 @@ void AnadeCarpetaEscaner(const QString& carpeta, QStringList& archivos, TClaseCo
     RecopilaHastaQueNoCrezca(carpeta, archivos);
 }
 
+// Tells the companion the profiles one after the other, in order, then runs `hecho`.
+void AvisaPerfilesEnOrden(QList<NumeroPerfil> perfiles, QObject& contexto, std::function<void()> hecho)
+{
+    if (perfiles.isEmpty())
+        return hecho();
+    const NumeroPerfil perfil = perfiles.takeFirst();
+    CambiaPerfil(perfil, contexto, [perfiles, &contexto, hecho = std::move(hecho)]() mutable {
+        AvisaPerfilesEnOrden(std::move(perfiles), contexto, std::move(hecho));
+    });
+}
+
+// The window of this process goes on running and the notices end on their own; a start that hands
+// its work to another process and ends has no window to keep answering, so it waits for them.
+void AvisaPerfiles(const QList<NumeroPerfil>& perfiles)
+{
+    if (perfiles.isEmpty())
+        return;
+    if (RecibeEsteProceso(PROGRAMA_VELMORA)) {
+        AvisaPerfilesEnOrden(perfiles, *QCoreApplication::instance(), [] {});
+        return;
+    }
+    QEventLoop bucle;
+    bool terminado = false;
+    AvisaPerfilesEnOrden(perfiles, bucle, [&] {
+        terminado = true;
+        bucle.quit();
+    });
+    if (!terminado)
+        bucle.exec();
+}
+
 void EntregaArchivos(const QStringList& archivos)
 {
     if (archivos.isEmpty())
@@ -69,11 +101,10 @@ bool EstaEjecutandose(const QString& mensaje, const QStringList& argumentos, TCl
         return true;
     }
     const OrdenArranque orden = AnalizaArgumentos(argumentos);
-    for (int perfil : orden.perfiles) {
-        // The companion used to be the one that stored it; it may not be running at all.
-        config.SetPerfil(perfil);
-        CambiaPerfil(perfil);
-    }
+    // The companion used to be the one that stored it; it may not be running at all.
+    if (!orden.perfiles.isEmpty())
+        config.SetPerfil(orden.perfiles.last());
+    AvisaPerfiles(orden.perfiles);
     QStringList archivos = orden.archivos;
     if (orden.escanerAvisa)
         AnadeCarpetaEscaner(orden.carpetaEscaner, archivos, config);
@@ -90,19 +121,23 @@ bool LanzaConfiguracionEscaner()
 {
     if (HandleConfVelmora())
         return true;
-    if (!EjecutaUnaAplication(ProgramaConfVelmora(), {}))
-        return false;
-    QThread::msleep(kEsperaArranqueCompaneroMs);
-    return true;
+    // Nothing here needs it listening yet: a profile notice that finds it still starting is sent again.
+    return EjecutaUnaAplication(ProgramaConfVelmora(), {});
 }
 
-void CambiaPerfil(int perfil)
+void CambiaPerfil(NumeroPerfil perfil, QObject& contexto, std::function<void()> hecho)
 {
-    if (MandaMensajeCadena(PROGRAMA_CONF_VELMORA, MENSAJE_CAMBIA_PERFIL, {}, perfil))
-        return;
-    if (!EjecutaUnaAplication(ProgramaConfVelmora(), {}))
-        return;
-    QThread::msleep(kEsperaCambioPerfilMs);
-    MandaMensajeCadena(PROGRAMA_CONF_VELMORA, MENSAJE_CAMBIA_PERFIL, {}, perfil);
-    QThread::msleep(kEsperaCambioPerfilMs);
+    const auto avisa = [perfil, &contexto](std::function<void(bool)> luego) {
+        MandaMensajeSinEsperar(PROGRAMA_CONF_VELMORA, MENSAJE_CAMBIA_PERFIL, {}, NumeroDe(perfil), contexto,
+                               std::move(luego));
+    };
+    const auto fin = [hecho](bool) {
+        if (hecho)
+            hecho();
+    };
+    avisa([avisa, fin, &contexto](bool tomado) {
+        if (tomado || !EjecutaUnaAplication(ProgramaConfVelmora(), {}))
+            return fin(tomado);
+        QTimer::singleShot(kEsperaCambioPerfilMs, &contexto, [avisa, fin] { avisa(fin); });
+    });
 }

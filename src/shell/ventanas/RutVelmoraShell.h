@@ -1,9 +1,13 @@
 #pragma once
 // Routines of the shell shared by the entry block and the main window: the single-instance rule with
 // its hand-off of files to the running program, and the talk with the configuration companion.
+#include "outside/config/NumeroPerfil.h"
+
 #include <QString>
 #include <QStringList>
+#include <functional>
 
+class QObject;
 class TClaseConfEscaner;
 
 // How long a scanner-button hand-off waits between two looks at the scanner's folder.
@@ -21,6 +25,7 @@ QString ProgramaConfVelmora();
 // Starts the companion when it is not running; true when it runs or was started.
 bool LanzaConfiguracionEscaner();
 
-// Tells the configuration companion the new profile (message 0x852), starting it first when it is
-// not running. The message is lost when it still cannot be found.
-void CambiaPerfil(int perfil);
+// Tells the configuration companion the new profile (message 0x852) without waiting for it on this
+// thread. When the companion does not take it, it is started and told once more a moment later;
+// the message is lost when it still does not take it. `hecho` runs on `contexto`'s thread at the end.
+void CambiaPerfil(NumeroPerfil perfil, QObject& contexto, std::function<void()> hecho = {});

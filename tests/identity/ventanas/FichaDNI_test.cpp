@@ -1,6 +1,7 @@
 #include "identity/ventanas/FichaDNI.h"
 
 #include "clients/DMEscanerClientes.h"
+#include "outside/config/ConfiguracionActual.h"
 #include "clients/EstructuraClientes.h"
 #include "dbase/Table.h"
 #include "identity/ContenedoresDNI.h"
@@ -11,6 +12,7 @@
 #include "reference/BaseDemo.h"
 #include "reference/TablasReferencia.h"
 
+#include <optional>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -52,16 +54,14 @@ protected:
         configuracion_->Escribe(Ajuste::ReconocerTodo, "1");
         configuracion_->Escribe(Ajuste::AvisarDNICaducado, "0");
         configuracion_->Escribe(Ajuste::bZOVAR, "0");
-        oConfigEscaner = configuracion_.get();
-        DMEscanerClientes = &modulo;
+        enUso_.emplace(*configuracion_);
         modulo.ActualizaAlias();
         anverso = imagen("anverso.jpg", Qt::darkBlue, {400, 250});
         reverso = imagen("reverso.jpg", Qt::darkGreen, {400, 250});
     }
     void TearDown() override
     {
-        DMEscanerClientes = nullptr;
-        oConfigEscaner = nullptr;
+        enUso_.reset();
         qputenv("TMPDIR", antiguoTmp_);
     }
 
@@ -143,6 +143,7 @@ protected:
 private:
     QTemporaryDir dir_;
     std::unique_ptr<TClaseConfEscaner> configuracion_;
+    std::optional<ConfiguracionEnUso> enUso_;
     QByteArray antiguoTmp_;
 };
 

@@ -1,4 +1,4 @@
-#include "outside/config/ConfEscaner.h"
+#include "outside/config/ConfiguracionActual.h"
 
 #include "outside/config/ConfNorvel.h"
 #include "outside/config/FicheroIni.h"
@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 using testsupport::writeText;
 
@@ -33,7 +34,7 @@ protected:
 TEST_F(ConfEscanerTest, UnaInstalacionNuevaFuncionaConLosValoresPorDefecto)
 {
     TClaseConfEscaner conf(ini());
-    EXPECT_EQ(conf.GetPerfil(), 3);
+    EXPECT_EQ(conf.GetPerfil(), NumeroPerfil::DNINuevo);
     EXPECT_EQ(conf.GetTwainResolucion(), 300);
     EXPECT_EQ(conf.GetMargenDNISuperior(), 10);
     EXPECT_EQ(conf.GetIndiceImpresora(), -1);
@@ -84,11 +85,11 @@ TEST_F(ConfEscanerTest, LeeElFicheroEnCadaUso)
     EXPECT_EQ(conf.GetCarpetaZovar(), datos("otra/zovar"));
     EXPECT_EQ(conf.GetPathImagenesXML(), datos("ImagenesXML")) << "a blank folder is the default one";
 
-    otroProceso.SetPerfil(7);
+    otroProceso.SetPerfil(NumeroPerfil::Fincas);
     otroProceso.SetIndiceImpresora(2);
     otroProceso.SetAvisionUltimaCarpetaEscaneada("/media/lote 1/");
     otroProceso.SetConexionRemotaServidorPerfil(1);
-    EXPECT_EQ(conf.GetPerfil(), 7);
+    EXPECT_EQ(conf.GetPerfil(), NumeroPerfil::Fincas);
     EXPECT_EQ(conf.GetIndiceImpresora(), 2);
     EXPECT_EQ(conf.GetAvisionUltimaCarpetaEscaneada(), "/media/lote 1/");
     EXPECT_EQ(conf.GetConexionRemotaServidorPerfil(), 1);
@@ -122,9 +123,11 @@ TEST_F(ConfEscanerTest, ResuelveLosAlias)
     for (const auto& c : casos)
         EXPECT_EQ(conf.RutaDelAlias(c.alias), c.carpeta) << c.alias.toStdString();
 
-    oConfigEscaner = &conf;
-    EXPECT_EQ(RutaDelAliasConfigurado("Clientes"), clientes);
-    oConfigEscaner = nullptr;
+    {
+        const ConfiguracionEnUso enUso(conf);
+        EXPECT_EQ(&ConfiguracionActual(), &conf);
+    }
+    EXPECT_THROW(ConfiguracionActual(), std::logic_error);
 }
 
 using GetterTexto = QString (TClaseConfEscaner::*)() const;
@@ -151,10 +154,10 @@ TEST_F(ConfEscanerTest, CarpetasRemotasPorPerfilYRol)
     };
     for (const auto& c : casos)
         EXPECT_EQ((conf.*c.getter)(), c.carpeta);
-    EXPECT_EQ(conf.CarpetaRemota(3, RolRemoto::DestinoCliente), "/r/DestinoPasaportesCliente");
-    EXPECT_EQ(conf.CarpetaRemota(0, RolRemoto::Servidor), "/r/OrigenDNIServidor");
-    EXPECT_EQ(conf.CarpetaRemota(10, RolRemoto::Servidor), "/r/OrigenDNIServidor");
-    EXPECT_EQ(conf.CarpetaRemota(10, RolRemoto::OrigenCliente), "");
+    EXPECT_EQ(conf.CarpetaRemota(NumeroPerfil::DNINuevo, RolRemoto::DestinoCliente), "/r/DestinoPasaportesCliente");
+    EXPECT_EQ(conf.CarpetaRemota(NumeroPerfil::Ninguno, RolRemoto::Servidor), "/r/OrigenDNIServidor");
+    EXPECT_EQ(conf.CarpetaRemota(PerfilDeNumero(NUMERO_PERFILES + 1), RolRemoto::Servidor), "/r/OrigenDNIServidor");
+    EXPECT_EQ(conf.CarpetaRemota(PerfilDeNumero(NUMERO_PERFILES + 1), RolRemoto::OrigenCliente), "");
 
     // A selected remote profile decides where the server shares; the client folders stay.
     writeText(ini(),

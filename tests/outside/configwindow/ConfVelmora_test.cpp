@@ -19,34 +19,29 @@ using testsupport::writeText;
 
 namespace {
 
-QString titulo(int perfil)
-{
-    return QStringLiteral("Perfil activado: %1").arg(perfil);
-}
-
 TEST(VentanaConfVelmora, ShowsTheProfileItIsToldAndRefreshesAnOpenSettingsWindow)
 {
     QTemporaryDir dir;
     const QString ini = dir.filePath("Velmora.ini");
     writeText(ini, "[GENERAL]\nPerfil=2\n");
     TClaseConfEscaner configuracion(ini);
-    TFConfVelmora ventana(configuracion, titulo);
-    EXPECT_EQ(ventana.findChild<QLabel*>("advLPerfil")->text(), "Perfil activado: 2");
+    TFConfVelmora ventana(configuracion);
+    EXPECT_EQ(ventana.findChild<QLabel*>("advLPerfil")->text(), "Perfil activado: DNIs");
 
-    ventana.CambiaPerfil(5);
-    EXPECT_EQ(ventana.findChild<QLabel*>("advLPerfil")->text(), "Perfil activado: 5");
-    EXPECT_TRUE(ventana.windowTitle().endsWith("Perfil activado: 5"));
+    ventana.CambiaPerfil(NumeroPerfil::DocumentosUnidos);
+    EXPECT_EQ(ventana.findChild<QLabel*>("advLPerfil")->text(), "Perfil activado: Documentos Unidos");
+    EXPECT_TRUE(ventana.windowTitle().endsWith("Perfil activado: Documentos Unidos"));
 
-    // While the settings window is open, Velmora stores profile 7 and tells the companion.
+    // While the settings window is open, Velmora stores the property profile and tells the companion.
     int perfilMostrado = 0;
     QTimer::singleShot(0, [&] {
-        configuracion.SetPerfil(7);
-        ventana.CambiaPerfil(7);
+        configuracion.SetPerfil(NumeroPerfil::Fincas);
+        ventana.CambiaPerfil(NumeroPerfil::Fincas);
         perfilMostrado = ventana.Ficha()->findChild<QSpinBox*>(NombreEditor(DefinicionDe(Ajuste::Perfil)))->value();
         ventana.Ficha()->findChild<QPushButton*>("advGBCancelar")->click();
     });
     EXPECT_FALSE(ventana.AbreConfiguracion());
-    EXPECT_EQ(perfilMostrado, 7);
+    EXPECT_EQ(PerfilDeNumero(perfilMostrado), NumeroPerfil::Fincas);
     EXPECT_EQ(ventana.Ficha(), nullptr);
 }
 

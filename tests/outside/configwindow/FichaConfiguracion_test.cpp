@@ -184,13 +184,13 @@ TEST_F(Ficha, ChooserButtonsAskForAFolderOrAFile)
 TEST_F(Ficha, ReloadingTakesOtherProgramsChangesButKeepsTheOperators)
 {
     editor<QSpinBox>(Ajuste::TwainResolucion)->setValue(1200);
-    configuracion.SetPerfil(7);
+    configuracion.SetPerfil(NumeroPerfil::Fincas);
     configuracion.Escribe(Ajuste::TwainResolucion, "300");
     configuracion.Escribe(Ajuste::Twain, "0");
 
     ficha.Recarga();
 
-    EXPECT_EQ(editor<QSpinBox>(Ajuste::Perfil)->value(), 7);
+    EXPECT_EQ(editor<QSpinBox>(Ajuste::Perfil)->value(), NumeroDe(NumeroPerfil::Fincas));
     EXPECT_FALSE(editor<QCheckBox>(Ajuste::Twain)->isChecked());
     EXPECT_EQ(editor<QSpinBox>(Ajuste::TwainResolucion)->value(), 1200);
     // Only the operator's change is written on Aceptar; the reloaded ones are not "changes".

@@ -7,7 +7,7 @@
 #include "dbase/Table.h"
 #include "identity/ContenedoresDNI.h"
 #include "identity/informes/VisorInformes.h"
-#include "outside/config/ConfEscaner.h"
+#include "outside/config/ConfiguracionActual.h"
 #include "outside/dataset/ClientDataSet.h"
 #include "outside/messages/ServicioMensajesGuion.h"
 #include "outside/tables/EstructuraTabla.h"
@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 class EstacionHistorico : public ::testing::Test {
 protected:
@@ -37,18 +38,13 @@ protected:
         configuracion_->Escribe(Ajuste::AliasNorvel, dir_.filePath("norvel"));
         configuracion_->Escribe(Ajuste::AnadirDocumentosABD, "0");
         configuracion_->Escribe(Ajuste::PathImagenesXML, xml());
-        oConfigEscaner = configuracion_.get();
-        DMEscanerClientes = &modulo_;
+        enUso_.emplace(*configuracion_);
         const auto estructura = EstructuraRegistrada(QStringLiteral("CLIENTES.DBF"));
         ASSERT_TRUE(estructura.has_value());
         dbase::Table::create(clientes().toStdString(), estructura->campos, estructura->indices).close();
         modulo_.ActualizaAlias();
     }
-    void TearDown() override
-    {
-        DMEscanerClientes = nullptr;
-        oConfigEscaner = nullptr;
-    }
+    void TearDown() override { enUso_.reset(); }
 
     QString ruta(const QString& relativo) const { return QDir::cleanPath(dir_.filePath(relativo)); }
     QString xml(const QString& relativo = {}) const { return ruta("xml/" + relativo); }
@@ -102,5 +98,6 @@ protected:
     QTemporaryDir dir_;
     VisorInformesGuion visor_{dir_.filePath("informes")};
     std::unique_ptr<TClaseConfEscaner> configuracion_;
+    std::optional<ConfiguracionEnUso> enUso_;
     TDMEscanerClientes modulo_;
 };

@@ -2,17 +2,22 @@
 // remote-mode toggle, profile changes told to the companion, and the error handler's filter.
 #include "TestSupport.h"
 
+#include "intake/EstadoIntake.h"
+#include "intake/IncorporaListaArchivos.h"
 #include "outside/config/FicheroIni.h"
 #include "outside/messages/DialogosFicheroGuion.h"
 #include "outside/messages/ServicioMensajesGuion.h"
+#include "outside/text/ListaArchivos.h"
 #include "shell/CanalMensajes.h"
 #include "shell/ventanas/AplicacionVelmora.h"
 #include "shell/ventanas/BandejaPendientes.h"
+#include "shell/ventanas/DatosEstacion.h"
 #include "shell/ventanas/MainVelmora.h"
 
 #include <QAction>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -21,8 +26,11 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <signal.h>
 
 // A record window as the intake opens them; only its class name matters here.
 class TFFichaDNI : public QWidget {
@@ -48,16 +56,28 @@ protected:
     void TearDown() override
     {
         ventana_.reset();
+        datos_.reset();
         for (const auto& [nombre, valor] : anteriores_)
             qputenv(nombre, valor);
     }
 
     QString Ruta(const QString& relativa) const { return QDir(dir_.path()).filePath(relativa); }
 
+    static bool EsperaHasta(const std::function<bool()>& hecho)
+    {
+        QDeadlineTimer plazo(10000);
+        while (!hecho() && !plazo.hasExpired())
+            QTest::qWait(20);
+        return hecho();
+    }
+
     TFMainVelmora& Abre(const QByteArray& ajustes = "[GENERAL]\nPerfil=3\n")
     {
+        ventana_.reset();
+        datos_.reset();
         testsupport::writeText(ini_, ajustes);
-        ventana_ = std::make_unique<TFMainVelmora>(Ruta("Historico.xml"));
+        datos_ = std::make_unique<TDatosEstacion>(ini_);
+        ventana_ = std::make_unique<TFMainVelmora>(*datos_, Ruta("Historico.xml"));
         return *ventana_;
     }
 
@@ -71,10 +91,10 @@ protected:
     }
 
     // Adds the files to the tray, each under its profile.
-    TBandejaPendientes& Bandeja(const QList<std::pair<QString, int>>& archivos)
+    TBandejaPendientes& Bandeja(const QList<std::pair<QString, NumeroPerfil>>& archivos)
     {
         for (const auto& [archivo, perfil] : archivos) {
-            EscribeIni(ini_, "GENERAL", "Perfil", QString::number(perfil));
+            EscribeIni(ini_, "GENERAL", "Perfil", QString::number(NumeroDe(perfil)));
             EXPECT_TRUE(ventana_->Bandeja().DibujaNuevoArchivoEscaneado(archivo));
         }
         return ventana_->Bandeja();
@@ -91,6 +111,7 @@ protected:
     QTemporaryDir dir_;
     QString ini_;
     ServicioMensajesGuion mensajes_;
+    std::unique_ptr<TDatosEstacion> datos_;
     std::unique_ptr<TFMainVelmora> ventana_;
     QList<std::pair<const char*, QByteArray>> anteriores_;
 };
@@ -105,6 +126,8 @@ TEST_F(Ventana, ActionsAndPanelsFollowTheSettings)
     EXPECT_TRUE(Habilitada("acTwainFi6130"));
     EXPECT_FALSE(Habilitada("acHistoricoQuitar"));
     EXPECT_EQ(ventana_->Accion("acHistoricoImprimir")->toolTip(), "El histórico está desactivado en la configuración");
+    // A misspelt name is a programming error found at once, not a null action later.
+    EXPECT_THROW(ventana_->Accion("acHistoricoImprime"), std::logic_error);
     EXPECT_TRUE(Control<QWidget>("advPHistorico")->isHidden());
     EXPECT_FALSE(Control<QWidget>("advPModoRemotoServidor")->isHidden());
     EXPECT_TRUE(Control<QWidget>("advPModoRemotoCliente")->isHidden());
@@ -161,7 +184,7 @@ TEST_F(Ventana, ProfileActionStoresTheProfileAndTellsTheCompanion)
     ASSERT_TRUE(companero.waitForReadyRead(10000));
     Abre();
     ventana_->Accion("acPerfilesFincas")->trigger();
-    EXPECT_EQ(LeeIni(ini_, "GENERAL", "Perfil", {}), "7");
+    EXPECT_EQ(LeeIni(ini_, "GENERAL", "Perfil", {}), QString::number(NumeroDe(NumeroPerfil::Fincas)));
     EXPECT_EQ(ventana_->findChild<QTabWidget*>()->tabText(0), "Perfil activado: Fincas");
     QDeadlineTimer plazo(10000);
     while (testsupport::readAll(Ruta("companero.txt")).isEmpty() && !plazo.hasExpired())
@@ -169,6 +192,61 @@ TEST_F(Ventana, ProfileActionStoresTheProfileAndTellsTheCompanion)
     EXPECT_EQ(testsupport::readAll(Ruta("companero.txt")), "852\t7\t\n");
     companero.kill();
     companero.waitForFinished();
+}
+
+TEST_F(Ventana, StaysResponsiveWhileTheCompanionDoesNotAnswer)
+{
+    QProcess companero;
+    companero.start(testsupport::builtProgram("velmora-canal-prueba"), {PROGRAMA_CONF_VELMORA, Ruta("companero.txt")});
+    ASSERT_TRUE(companero.waitForReadyRead(10000));
+    // Stopped, it still takes connections but answers nothing.
+    const auto pid = pid_t(companero.processId());
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    Abre();
+    QElapsedTimer reloj;
+    reloj.start();
+    ventana_->Accion("acPerfilesFincas")->trigger();
+    bool atendido = false;
+    QTimer::singleShot(0, ventana_.get(), [&] { atendido = true; });
+    EXPECT_TRUE(EsperaHasta([&] { return atendido; }));
+    // Far less than the half minute an answer is awaited: the window never waited for it.
+    EXPECT_LT(reloj.elapsed(), 10000);
+    EXPECT_EQ(ventana_->findChild<QTabWidget*>()->tabText(0), "Perfil activado: Fincas");
+    ASSERT_EQ(::kill(pid, SIGCONT), 0);
+    EXPECT_TRUE(EsperaHasta([&] { return !testsupport::readAll(Ruta("companero.txt")).isEmpty(); }));
+    EXPECT_EQ(testsupport::readAll(Ruta("companero.txt")), "852\t7\t\n");
+    companero.kill();
+    companero.waitForFinished();
+}
+
+TEST_F(Ventana, AListArrivingDuringABatchIsProcessedAfterItOnce)
+{
+    TFMainVelmora& ventana = Abre();
+    CanalMensajes canal;
+    ASSERT_EQ(canal.escucha(PROGRAMA_VELMORA), ResultadoEscucha::Escuchando);
+    ventana.Escucha(canal);
+    const QString primera = Imagen("a.jpg");
+    const QString segunda = Imagen("b.jpg");
+    QStringList orden;
+    ventana.Incorporacion().SetIntakeDeFicha(NumeroPerfil::DNINuevo, [&](const QStringList& lista) {
+        const QString nombre = QFileInfo(lista.value(0)).fileName();
+        orden.append("empieza " + nombre);
+        if (lista.value(0) == primera) {
+            // Another process hands over a list while this batch runs a nested loop (a question, a
+            // progress window), which lets the message in.
+            EXPECT_TRUE(MandaMensajeCadena(PROGRAMA_VELMORA, MENSAJE_RECIBE_ARCHIVOS, UneListaArchivos({segunda})));
+            QTest::qWait(100);
+            EXPECT_EQ(ventana.EstadoTrabajo().Pendientes(), 1);
+            EXPECT_FALSE(ventana.Accion("acArchivosLocal")->isEnabled());
+        }
+        orden.append("termina " + nombre);
+    });
+    ventana.IncorporaListaArchivos({primera});
+    EXPECT_TRUE(EsperaHasta([&] { return orden.size() >= 4; }));
+    QTest::qWait(200);
+    EXPECT_EQ(orden, (QStringList{"empieza a.jpg", "termina a.jpg", "empieza b.jpg", "termina b.jpg"}));
+    EXPECT_TRUE(ventana.EstadoTrabajo().Libre());
+    EXPECT_TRUE(ventana.Accion("acArchivosLocal")->isEnabled());
 }
 
 struct CasoPosicion {
@@ -195,7 +273,9 @@ TEST(DisposicionBandeja, ThumbnailsFlowInRowsCountingTheScrollBar)
 TEST_F(Ventana, DiscardingTheMarkedEntryRenumbersTheRest)
 {
     Abre();
-    TBandejaPendientes& bandeja = Bandeja({{Imagen("a.jpg"), 3}, {Imagen("b.jpg"), 3}, {Imagen("c.jpg"), 3}});
+    TBandejaPendientes& bandeja = Bandeja({{Imagen("a.jpg"), NumeroPerfil::DNINuevo},
+                                           {Imagen("b.jpg"), NumeroPerfil::DNINuevo},
+                                           {Imagen("c.jpg"), NumeroPerfil::DNINuevo}});
     bandeja.ThumbnailClick(bandeja.Entradas()[1]->oImagen);
     ventana_->Accion("acPendientesEliminar")->trigger();
     EXPECT_TRUE(bandeja.Entradas()[1]->bBorrado);
@@ -212,7 +292,8 @@ TEST_F(Ventana, ClickingTheSelectedThumbnailClearsTheSelection)
 {
     Abre();
     ventana_->show();
-    TBandejaPendientes& bandeja = Bandeja({{Imagen("a.jpg"), 3}, {Imagen("b.jpg"), 3}});
+    TBandejaPendientes& bandeja =
+        Bandeja({{Imagen("a.jpg"), NumeroPerfil::DNINuevo}, {Imagen("b.jpg"), NumeroPerfil::DNINuevo}});
     QWidget* primera = bandeja.Entradas()[0]->oImagen;
     QTest::mouseClick(primera, Qt::LeftButton);
     EXPECT_EQ(bandeja.nIndexArchivo, 0);
@@ -231,7 +312,7 @@ TEST_F(Ventana, SaveAsNeverReplacesAFileNorLosesThePendingOne)
     const QString a = Imagen("a.jpg");
     const QString ocupado = Imagen("ocupado.jpg", "PNG");
     const QByteArray original = testsupport::readAll(a);
-    TBandejaPendientes& bandeja = Bandeja({{a, 3}});
+    TBandejaPendientes& bandeja = Bandeja({{a, NumeroPerfil::DNINuevo}});
     bandeja.ThumbnailClick(bandeja.Entradas()[0]->oImagen);
     DialogosFicheroGuion dialogos;
     dialogos.responde({ocupado});
@@ -257,7 +338,9 @@ TEST_F(Ventana, SaveAsNeverReplacesAFileNorLosesThePendingOne)
 TEST_F(Ventana, SaveAllNumbersTheKeptEntriesWithTheirOwnExtensions)
 {
     Abre();
-    TBandejaPendientes& bandeja = Bandeja({{Imagen("a.jpg"), 3}, {Imagen("b.jpg"), 3}, {Imagen("c.png", "PNG"), 3}});
+    TBandejaPendientes& bandeja = Bandeja({{Imagen("a.jpg"), NumeroPerfil::DNINuevo},
+                                           {Imagen("b.jpg"), NumeroPerfil::DNINuevo},
+                                           {Imagen("c.png", "PNG"), NumeroPerfil::DNINuevo}});
     bandeja.ThumbnailClick(bandeja.Entradas()[0]->oImagen);
     ventana_->Accion("acPendientesEliminar")->trigger();
     QDir(dir_.path()).mkpath("salida");
@@ -276,14 +359,14 @@ TEST_F(Ventana, ProcessingHandsThePropertyBatchAfterThePdfOneAndKeepsTheProfile)
     const QString finca = Imagen("finca.jpg");
     const QString pdf = Imagen("documento.jpg");
     const QString gone = Imagen("borrado.jpg");
-    Bandeja({{finca, 7}, {gone, 2}, {pdf, 8}});
+    Bandeja({{finca, NumeroPerfil::Fincas}, {gone, NumeroPerfil::DNI}, {pdf, NumeroPerfil::PDF}});
     QFile::remove(gone);
-    EscribeIni(ini_, "GENERAL", "Perfil", "4");
+    EscribeIni(ini_, "GENERAL", "Perfil", QString::number(NumeroDe(NumeroPerfil::ArchivosElectronicos)));
     ventana_->Accion("acPendientesProcesar")->trigger();
     // The PDF is passed on; the property batch has no record window here and waits in the tray.
     TBandejaPendientes& bandeja = ventana_->Bandeja();
     ASSERT_EQ(bandeja.Archivos(), QStringList{finca});
-    EXPECT_EQ(bandeja.Entradas()[0]->nPerfil, 7);
+    EXPECT_EQ(bandeja.Entradas()[0]->nPerfil, NumeroPerfil::Fincas);
     EXPECT_EQ(LeeIni(ini_, "GENERAL", "Perfil", {}), "4");
 }
 

@@ -1,5 +1,5 @@
 // The profile table, the extension index and the remote profiles of the settings file.
-#include "shell/Perfiles.h"
+#include "outside/config/Perfiles.h"
 
 #include "TestSupport.h"
 
@@ -13,24 +13,35 @@ TEST(Perfiles, LaTablaNumeraYNombraLosNuevePerfiles)
     const QStringList nombres = {"Pasaportes",        "DNIs",          "DNIs Nuevos", "Archivos Electrónicos",
                                  "Documentos Unidos", "OCR para Word", "Fincas",      "Documentos PDF",
                                  "Imágenes JPG"};
-    for (int numero = 1; numero <= NUMERO_PERFILES; ++numero) {
+    for (NumeroPerfil numero : TODOS_LOS_PERFILES) {
+        const int n = NumeroDe(numero);
         const Perfil* perfil = BuscaPerfil(numero);
         ASSERT_NE(perfil, nullptr);
         EXPECT_EQ(perfil->numero, numero);
-        EXPECT_EQ(perfil->nombre, nombres[numero - 1]);
-        EXPECT_TRUE(perfil->tituloEscanear.startsWith(QStringLiteral("&%1. Escanear ").arg(numero)));
-        EXPECT_TRUE(perfil->tituloPerfil.startsWith(QStringLiteral("&%1. ").arg(numero)));
+        EXPECT_EQ(perfil->nombre, nombres[n - 1]);
+        EXPECT_TRUE(perfil->tituloEscanear.startsWith(QStringLiteral("&%1. Escanear ").arg(n)));
+        EXPECT_TRUE(perfil->tituloPerfil.startsWith(QStringLiteral("&%1. ").arg(n)));
         EXPECT_TRUE(perfil->tituloEscanear.endsWith("- (" + perfil->formato + ")"));
     }
-    for (int fuera : {0, 10, -1}) {
+    for (NumeroPerfil fuera : {NumeroPerfil::Ninguno, PerfilDeNumero(NUMERO_PERFILES + 1), PerfilDeNumero(-1)}) {
         EXPECT_EQ(BuscaPerfil(fuera), nullptr);
         EXPECT_EQ(TituloPerfilActivado(fuera), "Perfil activado: DNIs Nuevo");
     }
-    EXPECT_EQ(TituloPerfilActivado(4), "Perfil activado: Archivos Electrónicos");
-    EXPECT_EQ(BuscaPerfil(3)->loteFi6130, "DNISNUEVOS");
-    EXPECT_EQ(BuscaPerfil(6)->envioNorvel, "/SCNPR ");
-    EXPECT_TRUE(BuscaPerfil(4)->envioNorvel.isEmpty());
-    EXPECT_EQ(BuscaPerfil(3)->sufijoNombres, "DNINuevo");
+    EXPECT_EQ(TituloPerfilActivado(NumeroPerfil::ArchivosElectronicos), "Perfil activado: Archivos Electrónicos");
+    EXPECT_EQ(BuscaPerfil(NumeroPerfil::DNINuevo)->loteFi6130, "DNISNUEVOS");
+    EXPECT_EQ(BuscaPerfil(NumeroPerfil::OCR)->envioNorvel, "/SCNPR ");
+    EXPECT_TRUE(BuscaPerfil(NumeroPerfil::ArchivosElectronicos)->envioNorvel.isEmpty());
+    EXPECT_EQ(BuscaPerfil(NumeroPerfil::DNINuevo)->sufijoNombres, "DNINuevo");
+}
+
+TEST(Perfiles, SoloPasaportesYDNIsSonDeIdentidad)
+{
+    QList<NumeroPerfil> deIdentidad;
+    for (NumeroPerfil numero : TODOS_LOS_PERFILES)
+        if (EsPerfilDeIdentidad(numero))
+            deIdentidad.append(numero);
+    EXPECT_EQ(deIdentidad, (QList<NumeroPerfil>{NumeroPerfil::Pasaportes, NumeroPerfil::DNI, NumeroPerfil::DNINuevo}));
+    EXPECT_FALSE(EsPerfilDeIdentidad(NumeroPerfil::Ninguno));
 }
 
 TEST(Perfiles, CadaEscanerOfreceYEscaneaSusPerfiles)
@@ -38,15 +49,20 @@ TEST(Perfiles, CadaEscanerOfreceYEscaneaSusPerfiles)
     // Profiles shown in each scanner's popup, and those its scan actions scan with.
     const struct {
         TipoEscaner tipo;
-        QList<int> ofrecidos;
-        QList<int> escaneados;
+        QList<NumeroPerfil> ofrecidos;
+        QList<NumeroPerfil> escaneados;
     } casos[] = {
-        {TipoEscaner::Twain, {1, 3, 5}, {1, 2, 3, 5}},
-        {TipoEscaner::ICAR, {1, 3}, {1, 2, 3}},
-        {TipoEscaner::Fi6130, {1, 2, 3, 4, 5, 6, 7, 8, 9}, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {TipoEscaner::Twain,
+         {NumeroPerfil::Pasaportes, NumeroPerfil::DNINuevo, NumeroPerfil::DocumentosUnidos},
+         {NumeroPerfil::Pasaportes, NumeroPerfil::DNI, NumeroPerfil::DNINuevo, NumeroPerfil::DocumentosUnidos}},
+        {TipoEscaner::ICAR,
+         {NumeroPerfil::Pasaportes, NumeroPerfil::DNINuevo},
+         {NumeroPerfil::Pasaportes, NumeroPerfil::DNI, NumeroPerfil::DNINuevo}},
+        {TipoEscaner::Fi6130, QList<NumeroPerfil>(TODOS_LOS_PERFILES.begin(), TODOS_LOS_PERFILES.end()),
+         QList<NumeroPerfil>(TODOS_LOS_PERFILES.begin(), TODOS_LOS_PERFILES.end())},
     };
     for (const auto& caso : casos) {
-        QList<int> ofrecidos, escaneados;
+        QList<NumeroPerfil> ofrecidos, escaneados;
         for (const Perfil& perfil : TablaPerfiles()) {
             if (perfil.ofrecidoPor(caso.tipo))
                 ofrecidos.append(perfil.numero);
@@ -56,8 +72,6 @@ TEST(Perfiles, CadaEscanerOfreceYEscaneaSusPerfiles)
         EXPECT_EQ(ofrecidos, caso.ofrecidos) << int(caso.tipo);
         EXPECT_EQ(escaneados, caso.escaneados) << int(caso.tipo);
     }
-    for (const Perfil& perfil : TablaPerfiles())
-        EXPECT_EQ(perfil.avisaCompanero, perfil.numero <= 3) << perfil.numero;
 }
 
 TEST(Perfiles, ExtensionIndex)

@@ -1,6 +1,5 @@
-// The hand-off text of file lists and the analysis of the command line.
+// The analysis of the command line a start is given.
 #include "shell/ArgumentosArranque.h"
-#include "shell/ListaArchivos.h"
 
 #include "TestSupport.h"
 
@@ -10,47 +9,19 @@
 
 namespace {
 
-TEST(ListaArchivos, SeDivideComoLaLeenLosManejadores)
-{
-    const struct {
-        QString texto;
-        QStringList nombres;
-    } casos[] = {
-        {"C:\\a.jpg;C:\\b.jpg;", {"C:\\a.jpg", "C:\\b.jpg"}},
-        {"C:\\a.jpg;C:\\b.jpg", {"C:\\a.jpg"}}, // a last piece without ";" is not taken
-        {"", {}},
-        {"   ", {}},
-        {"/a.jpg", {}},
-        {"/a.jpg;;", {"/a.jpg"}}, // a rest of exactly ";" counts as nothing
-        {"/a.jpg;;/b.jpg;", {"/a.jpg", "", "/b.jpg"}},
-        {";", {""}},
-        {" /con espacios.jpg ;", {" /con espacios.jpg "}},
-    };
-    for (const auto& caso : casos)
-        EXPECT_EQ(DivideListaArchivos(caso.texto), caso.nombres) << caso.texto.toStdString();
-}
-
-TEST(ListaArchivos, UnirYDividirDevuelveLaLista)
-{
-    const QStringList lista = {"/escaner/IMAGEN000001.jpg", "/escaner/año 2024/cara B.jpg"};
-    EXPECT_EQ(UneListaArchivos(lista), "/escaner/IMAGEN000001.jpg;/escaner/año 2024/cara B.jpg;");
-    EXPECT_EQ(DivideListaArchivos(UneListaArchivos(lista)), lista);
-    EXPECT_EQ(UneListaArchivos({}), "");
-}
-
 TEST(ArgumentosArranque, SeAnalizanLasPalabrasClave)
 {
     const struct {
         QStringList argumentos;
-        QList<int> perfiles;
+        QList<NumeroPerfil> perfiles;
         QStringList archivos;
         bool escanerAvisa;
         QString carpetaEscaner;
     } casos[] = {
         {{}, {}, {}, false, ""},
         {{"/a.jpg", "/b.jpg"}, {}, {"/a.jpg", "/b.jpg"}, false, ""},
-        {{"CAMBIAR", "3", "/x/a.jpg"}, {3}, {"/x/a.jpg"}, false, ""},
-        {{"cambiar", "7", "Cambiar", "2"}, {7, 2}, {}, false, ""},
+        {{"CAMBIAR", "3", "/x/a.jpg"}, {NumeroPerfil::DNINuevo}, {"/x/a.jpg"}, false, ""},
+        {{"cambiar", "7", "Cambiar", "2"}, {NumeroPerfil::Fincas, NumeroPerfil::DNI}, {}, false, ""},
         {{"CAMBIAR", "", "/a.jpg"}, {}, {"/a.jpg"}, false, ""},     // empty value: skipped with it
         {{"CAMBIAR", "tres", "/a.jpg"}, {}, {"/a.jpg"}, false, ""}, // not a number: no change
         {{"/a.jpg", "CAMBIAR"}, {}, {"/a.jpg"}, false, ""},

@@ -1,4 +1,4 @@
-#include "shell/ListaArchivos.h"
+#include "outside/text/ListaArchivos.h"
 
 namespace {
 constexpr QChar kSeparador = u';';

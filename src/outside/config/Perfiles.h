@@ -4,6 +4,7 @@
 // kinds offer it. Also the remote-profile menu items and the file-naming rules that the
 // intake routines share.
 #include "outside/config/ConfEscaner.h"
+#include "outside/config/NumeroPerfil.h"
 
 #include <QList>
 #include <QString>
@@ -15,7 +16,7 @@
 enum class TipoEscaner { Twain = 1, ICAR = 2, Fi6130 = 3 };
 
 struct Perfil {
-    int numero;
+    NumeroPerfil numero;
     QString nombre;         // shown after "Perfil activado: "
     QString sufijoNombres;  // object names: "acTwain" / "acPerfiles" / "MITwain" / "MIPerfiles" + this
     QString tituloEscanear; // caption of the scan action
@@ -26,23 +27,20 @@ struct Perfil {
     QString envioNorvel;    // command the practice suite is handed the documents with; empty: filing window
     quint8 visibleCon;      // kinds whose scan popup shows this profile (see ofrecidoPor)
     quint8 escaneaCon;      // kinds with which this profile's scan action scans (see escanea)
-    bool avisaCompanero;    // the scan action tells the configuration companion the new profile
 
     bool ofrecidoPor(TipoEscaner tipo) const;
     bool escanea(TipoEscaner tipo) const;
 };
 
-inline constexpr int NUMERO_PERFILES = 9;
-
 const std::array<Perfil, NUMERO_PERFILES>& TablaPerfiles();
 
-// The profile of that number; nullptr outside 1…9.
-const Perfil* BuscaPerfil(int numero);
+// The profile of that number; nullptr for none.
+const Perfil* BuscaPerfil(NumeroPerfil numero);
 
 // The name of a profile; any number outside 1…9 is shown as "DNIs Nuevo".
-QString NombrePerfil(int numero);
+QString NombrePerfil(NumeroPerfil numero);
 // The caption of the ribbon page: "Perfil activado: " and the name.
-QString TituloPerfilActivado(int numero);
+QString TituloPerfilActivado(NumeroPerfil numero);
 
 // The file type pre-selected in the save-as dialog: the extension with every "." removed, compared
 // upper-cased: PDF 1, JPG or JPEG 2, BMP 3, TXT 4, DOC 5, XLS 6, HTM 7, anything else 8.

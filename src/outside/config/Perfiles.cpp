@@ -1,4 +1,4 @@
-#include "shell/Perfiles.h"
+#include "outside/config/Perfiles.h"
 
 namespace {
 
@@ -14,33 +14,33 @@ const QString kSCND = QStringLiteral("/SCND ");
 const QString kSCNA = QStringLiteral("/SCNA ");
 
 const std::array<Perfil, NUMERO_PERFILES> kPerfiles = {{
-    {1, "Pasaportes", "Pasaportes", "&1. Escanear Pasaportes - (JPG)", "&1. Pasaportes - (JPG)",
-     "Obtener datos de pasaportes", "JPG", "PASAPORTES", kSCND, kTodos, kTodos, true},
-    {2, "DNIs", "DNI", "&2. Escanear Documento Nacional de Identidad - (JPG)",
+    {NumeroPerfil::Pasaportes, "Pasaportes", "Pasaportes", "&1. Escanear Pasaportes - (JPG)", "&1. Pasaportes - (JPG)",
+     "Obtener datos de pasaportes", "JPG", "PASAPORTES", kSCND, kTodos, kTodos},
+    {NumeroPerfil::DNI, "DNIs", "DNI", "&2. Escanear Documento Nacional de Identidad - (JPG)",
      "&2. Documento Nacional de Identidad - (JPG)", "Obtener datos de Documentos Nacionales de Identidad", "JPG",
-     "DNIS", kSCND, kSoloFi6130, kTodos, true},
-    {3, "DNIs Nuevos", "DNINuevo", "&3. Escanear Nuevo Documento Nacional de Identidad - (JPG)",
+     "DNIS", kSCND, kSoloFi6130, kTodos},
+    {NumeroPerfil::DNINuevo, "DNIs Nuevos", "DNINuevo", "&3. Escanear Nuevo Documento Nacional de Identidad - (JPG)",
      "&3. Nuevo Documento Nacional de Identidad - (JPG)",
      "Obtener datos de Documentos Nacionales de Identidad con el actual formato", "JPG", "DNISNUEVOS", kSCND, kTodos,
-     kTodos, true},
-    {4, "Archivos Electrónicos", "ArchivosElectronicos", "&4. Escanear Archivos Electrónicos del Documento - (PDF)",
-     "&4. Archivos electrónicos del documento - (PDF)",
+     kTodos},
+    {NumeroPerfil::ArchivosElectronicos, "Archivos Electrónicos", "ArchivosElectronicos",
+     "&4. Escanear Archivos Electrónicos del Documento - (PDF)", "&4. Archivos electrónicos del documento - (PDF)",
      "Obtener archivos PDF e incorporarlos a documentos, clientes, etc de Norvel", "PDF", "ARCHIVOSELECTRONICOS",
-     QString(), kSoloFi6130, kSoloFi6130, false},
-    {5, "Documentos Unidos", "DocumentosUnidos", "&5. Escanear Documentos Unidos - (JPG)",
+     QString(), kSoloFi6130, kSoloFi6130},
+    {NumeroPerfil::DocumentosUnidos, "Documentos Unidos", "DocumentosUnidos", "&5. Escanear Documentos Unidos - (JPG)",
      "&5. Documentos Unidos - (JPG)", "Pasar los archivos escaneados a la carpeta de Documentos Unidos", "JPG",
-     "DOCUMENTOSUNIDOS", QStringLiteral("/SCNU "), kTwainYFi6130, kTwainYFi6130, false},
-    {6, "OCR para Word", "OCR", "&6. Escanear OCR para Word - (JPG)", "&6. OCR para Word - (JPG)",
+     "DOCUMENTOSUNIDOS", QStringLiteral("/SCNU "), kTwainYFi6130, kTwainYFi6130},
+    {NumeroPerfil::OCR, "OCR para Word", "OCR", "&6. Escanear OCR para Word - (JPG)", "&6. OCR para Word - (JPG)",
      "Pasar OCR a los documentos escaneados pasando el contenido a Word", "JPG", "OCR", QStringLiteral("/SCNPR "),
-     kSoloFi6130, kSoloFi6130, false},
-    {7, "Fincas", "Fincas", "&7. Escanear Fincas - Analizador de Notas Simples - (JPG)",
+     kSoloFi6130, kSoloFi6130},
+    {NumeroPerfil::Fincas, "Fincas", "Fincas", "&7. Escanear Fincas - Analizador de Notas Simples - (JPG)",
      "&7. Fincas - Analizador de Notas Simples - (JPG)",
      "Analizar Notas Simples del Registro u otros documentos para obtener datos relacionados con fincas", "JPG",
-     "FINCAS", QStringLiteral("/SCNF "), kSoloFi6130, kSoloFi6130, false},
-    {8, "Documentos PDF", "PDF", "&8. Escanear Documentos PDF - (PDF)", "&8. Documentos PDF - (PDF)",
-     "Pasar los documentos escaneados a formato PDF", "PDF", "PDF", kSCNA, kSoloFi6130, kSoloFi6130, false},
-    {9, "Imágenes JPG", "JPG", "&9. Escanear Imágenes JPG - (JPG)", "&9. Imágenes JPG - (JPG)",
-     "Pasar los documentos escaneados a formato JPG", "JPG", "JPG", kSCNA, kSoloFi6130, kSoloFi6130, false},
+     "FINCAS", QStringLiteral("/SCNF "), kSoloFi6130, kSoloFi6130},
+    {NumeroPerfil::PDF, "Documentos PDF", "PDF", "&8. Escanear Documentos PDF - (PDF)", "&8. Documentos PDF - (PDF)",
+     "Pasar los documentos escaneados a formato PDF", "PDF", "PDF", kSCNA, kSoloFi6130, kSoloFi6130},
+    {NumeroPerfil::JPG, "Imágenes JPG", "JPG", "&9. Escanear Imágenes JPG - (JPG)", "&9. Imágenes JPG - (JPG)",
+     "Pasar los documentos escaneados a formato JPG", "JPG", "JPG", kSCNA, kSoloFi6130, kSoloFi6130},
 }};
 
 const QString kNombrePerfilDesconocido = QStringLiteral("DNIs Nuevo");
@@ -62,20 +62,20 @@ const std::array<Perfil, NUMERO_PERFILES>& TablaPerfiles()
     return kPerfiles;
 }
 
-const Perfil* BuscaPerfil(int numero)
+const Perfil* BuscaPerfil(NumeroPerfil numero)
 {
-    if (numero < 1 || numero > NUMERO_PERFILES)
+    if (!EsPerfilValido(numero))
         return nullptr;
-    return &kPerfiles[numero - 1];
+    return &kPerfiles[std::size_t(NumeroDe(numero) - 1)];
 }
 
-QString NombrePerfil(int numero)
+QString NombrePerfil(NumeroPerfil numero)
 {
     const Perfil* perfil = BuscaPerfil(numero);
     return perfil ? perfil->nombre : kNombrePerfilDesconocido;
 }
 
-QString TituloPerfilActivado(int numero)
+QString TituloPerfilActivado(NumeroPerfil numero)
 {
     return QStringLiteral("Perfil activado: ") + NombrePerfil(numero);
 }

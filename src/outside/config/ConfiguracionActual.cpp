@@ -1,0 +1,26 @@
+#include "outside/config/ConfiguracionActual.h"
+
+#include <stdexcept>
+
+namespace {
+
+TClaseConfEscaner* enUso = nullptr;
+
+} // namespace
+
+TClaseConfEscaner& ConfiguracionActual()
+{
+    if (!enUso)
+        throw std::logic_error("la configuración del programa aún no está cargada");
+    return *enUso;
+}
+
+ConfiguracionEnUso::ConfiguracionEnUso(TClaseConfEscaner& configuracion) : anterior_(enUso)
+{
+    enUso = &configuracion;
+}
+
+ConfiguracionEnUso::~ConfiguracionEnUso()
+{
+    enUso = anterior_;
+}

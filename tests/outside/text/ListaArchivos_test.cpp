@@ -1,0 +1,36 @@
+// The hand-off text of file lists.
+#include "outside/text/ListaArchivos.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ListaArchivos, SeDivideComoLaLeenLosManejadores)
+{
+    const struct {
+        QString texto;
+        QStringList nombres;
+    } casos[] = {
+        {"C:\\a.jpg;C:\\b.jpg;", {"C:\\a.jpg", "C:\\b.jpg"}},
+        {"C:\\a.jpg;C:\\b.jpg", {"C:\\a.jpg"}}, // a last piece without ";" is not taken
+        {"", {}},
+        {"   ", {}},
+        {"/a.jpg", {}},
+        {"/a.jpg;;", {"/a.jpg"}}, // a rest of exactly ";" counts as nothing
+        {"/a.jpg;;/b.jpg;", {"/a.jpg", "", "/b.jpg"}},
+        {";", {""}},
+        {" /con espacios.jpg ;", {" /con espacios.jpg "}},
+    };
+    for (const auto& caso : casos)
+        EXPECT_EQ(DivideListaArchivos(caso.texto), caso.nombres) << caso.texto.toStdString();
+}
+
+TEST(ListaArchivos, UnirYDividirDevuelveLaLista)
+{
+    const QStringList lista = {"/escaner/IMAGEN000001.jpg", "/escaner/año 2024/cara B.jpg"};
+    EXPECT_EQ(UneListaArchivos(lista), "/escaner/IMAGEN000001.jpg;/escaner/año 2024/cara B.jpg;");
+    EXPECT_EQ(DivideListaArchivos(UneListaArchivos(lista)), lista);
+    EXPECT_EQ(UneListaArchivos({}), "");
+}
+
+} // namespace
