@@ -35,9 +35,37 @@ struct Entrada {
     bool carpeta;
 };
 
+// What went wrong, in Spanish: the library's own text is English.
 QString textoDeError(zip_error_t* error)
 {
-    return QString::fromUtf8(zip_error_strerror(error));
+    switch (zip_error_code_zip(error)) {
+    case ZIP_ER_NOENT:
+        return QStringLiteral("el fichero no existe");
+    case ZIP_ER_OPEN:
+        return QStringLiteral("no se puede abrir");
+    case ZIP_ER_READ:
+        return QStringLiteral("error de lectura");
+    case ZIP_ER_SEEK:
+    case ZIP_ER_EOF:
+        return QStringLiteral("el archivo está cortado");
+    case ZIP_ER_NOZIP:
+        return QStringLiteral("no es un archivo ZIP");
+    case ZIP_ER_INCONS:
+        return QStringLiteral("el archivo ZIP está dañado");
+    case ZIP_ER_CRC:
+    case ZIP_ER_ZLIB:
+        return QStringLiteral("el contenido comprimido está dañado");
+    case ZIP_ER_COMPNOTSUPP:
+        return QStringLiteral("método de compresión no admitido");
+    case ZIP_ER_ENCRNOTSUPP:
+    case ZIP_ER_NOPASSWD:
+    case ZIP_ER_WRONGPASSWD:
+        return QStringLiteral("el archivo está cifrado");
+    case ZIP_ER_MEMORY:
+        return QStringLiteral("no hay memoria suficiente");
+    default:
+        return QStringLiteral("error de ZIP %1").arg(zip_error_code_zip(error));
+    }
 }
 
 Zip abre(const QString& archivo)

@@ -3,6 +3,7 @@
 #include "SanePrueba.h"
 #include "TestSupport.h"
 #include "outside/config/FicheroIni.h"
+#include "outside/config/NumeroPerfil.h"
 #include "shell/CanalMensajes.h"
 
 #include <QDeadlineTimer>

@@ -6,7 +6,9 @@
 #include "ZipPrueba.h"
 
 #include <QDir>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -60,11 +62,17 @@ TEST_F(ExtraeZipTest, HostileEntriesRefuseTheWholeArchive)
 TEST_F(ExtraeZipTest, DamagedArchivesAreRefusedWithTheirReason)
 {
     const QByteArray entero = zipEnMemoria(archivo(), {{QStringLiteral("POSTAL.DBF"), QByteArray(5000, 'a')}});
+    // The reason is told in Spanish, after the file's name.
+    const QStringList razones{QStringLiteral("no es un archivo ZIP"), QStringLiteral("el archivo está cortado"),
+                              QStringLiteral("el archivo ZIP está dañado"),
+                              QStringLiteral("el contenido comprimido está dañado")};
     for (const QByteArray& danado : {entero.left(entero.size() / 2), QByteArray("no es un zip"), QByteArray()}) {
         testsupport::writeText(archivo(), danado);
         QString motivo;
         EXPECT_FALSE(ExtraeZip(archivo(), datos(), &motivo));
         EXPECT_TRUE(motivo.contains(QStringLiteral("A.ZIP"))) << motivo.toStdString();
+        EXPECT_TRUE(std::any_of(razones.begin(), razones.end(), [&](const QString& r) { return motivo.endsWith(r); }))
+            << motivo.toStdString();
     }
     EXPECT_FALSE(ExtraeZip(raiz_.filePath(QStringLiteral("NO_EXISTE.ZIP")), datos()));
 }

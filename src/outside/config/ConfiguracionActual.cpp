@@ -15,6 +15,11 @@ TClaseConfEscaner& ConfiguracionActual()
     return *enUso;
 }
 
+bool HayConfiguracionActual()
+{
+    return enUso != nullptr;
+}
+
 ConfiguracionEnUso::ConfiguracionEnUso(TClaseConfEscaner& configuracion) : anterior_(enUso)
 {
     enUso = &configuracion;

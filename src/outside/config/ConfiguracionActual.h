@@ -6,6 +6,8 @@
 
 // Throws std::logic_error when no configuration is in use.
 TClaseConfEscaner& ConfiguracionActual();
+// Whether one is: programs without a station's settings (tools, tests) have none.
+bool HayConfiguracionActual();
 
 // Puts a configuration in use while it lives, and the previous one back afterwards.
 class ConfiguracionEnUso {

@@ -10,7 +10,7 @@ QString CarpetaDeBaseDeDatos(const QString& aliasOCarpeta)
 {
     // A folder needs no settings: programs without a station's configuration name theirs.
     QString carpeta = CarpetaExistente(aliasOCarpeta);
-    if (carpeta.isEmpty())
+    if (carpeta.isEmpty() && HayConfiguracionActual())
         carpeta = ConfiguracionActual().RutaDelAlias(aliasOCarpeta);
     if (carpeta.isEmpty())
         throw TablaError(aliasOCarpeta, QStringLiteral("no es un alias configurado ni una carpeta existente"));
