@@ -1,18 +1,17 @@
 #include "identity/ventanas/FichaDNI.h"
 
 #include "clients/DMEscanerClientes.h"
-#include "outside/config/ConfiguracionActual.h"
 #include "clients/EstructuraClientes.h"
 #include "dbase/Table.h"
 #include "identity/ContenedoresDNI.h"
 #include "identity/ImagenesArchivadas.h"
 #include "outside/config/ConfEscaner.h"
+#include "outside/config/ConfiguracionActual.h"
 #include "outside/dataset/ClientDataSet.h"
 #include "outside/messages/ServicioMensajesGuion.h"
 #include "reference/BaseDemo.h"
 #include "reference/TablasReferencia.h"
 
-#include <optional>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -26,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include <memory>
 
