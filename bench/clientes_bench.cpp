@@ -6,7 +6,8 @@
 #include "clients/GuardadoClientes.h"
 #include "clients/RegistroCliente.h"
 
-#include "dbase/SampleClientes.h"
+#include "SampleClientes.h"
+#include "clients/EstructuraClientes.h"
 #include "identity/DNIStruct.h"
 #include "outside/config/ConfiguracionActual.h"
 #include "outside/messages/ServicioMensajesGuion.h"
@@ -41,7 +42,8 @@ struct Estacion {
     {
         qputenv("XDG_DATA_HOME", QFile::encodeName(carpeta.filePath("datos")));
         QDir(carpeta.path()).mkpath("norvel");
-        dbase::sample::createClientes(carpeta.filePath("norvel/CLIENTES.DBF").toStdString(), clientes());
+        dbase::sample::createClientes(carpeta.filePath("norvel/CLIENTES.DBF").toStdString(), clientes(),
+                                      CamposTablaClientes(), IndicesTablaClientes());
         configuracion = std::make_unique<TClaseConfEscaner>(carpeta.filePath("Velmora.ini"));
         configuracion->Escribe(Ajuste::Norvel, "1");
         configuracion->Escribe(Ajuste::AliasNorvel, carpeta.filePath("norvel"));

@@ -193,9 +193,10 @@ void BTree::parseHeader(const std::vector<Field>& fields)
     key_.emplace(std::move(key));
 }
 
-void BTree::refresh()
+std::uint8_t BTree::refresh()
 {
     header_ = file_.readBlock(headerPage_);
+    return header_[kChangeCounterOffset];
 }
 
 std::uint8_t BTree::changeCounter() const

@@ -36,8 +36,9 @@ public:
     // Reads them again (another process may have changed the file); the expressions are parsed
     // again only when their text changed.
     void reload(const std::vector<Field>& fields);
-    // Reads the header block again for a lookup: the root may have moved.
-    void refresh();
+    // Reads the header block again for a lookup (the root may have moved); answers the change
+    // counter read with it.
+    std::uint8_t refresh();
     // The change counter, read from the file now. Our writers make it odd while they change the
     // tag and even when they are done, so a reader that sees it move knows to look again.
     std::uint8_t changeCounter() const;

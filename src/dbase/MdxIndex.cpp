@@ -351,10 +351,10 @@ bool MdxIndex::keyMatches(std::size_t tagIndex, std::string_view record, std::st
     return own && tag.compare(*own, key) == 0;
 }
 
-void MdxIndex::refreshTag(std::size_t tagIndex)
+std::uint8_t MdxIndex::refreshTag(std::size_t tagIndex)
 {
     state_->file->dropBlocks();
-    state_->tags.at(tagIndex)->refresh();
+    return state_->tags.at(tagIndex)->refresh();
 }
 
 std::uint8_t MdxIndex::changeCounter(std::size_t tagIndex) const

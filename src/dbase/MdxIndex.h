@@ -127,8 +127,9 @@ public:
     bool sameKeys(std::string_view a, std::string_view b) const;
     // Whether the entry's key is the key the record gives in that tag (FOR expression included).
     bool keyMatches(std::size_t tagIndex, std::string_view record, std::string_view key) const;
-    // Forgets the cached nodes and reads the tag's header again, for a lookup without locks.
-    void refreshTag(std::size_t tagIndex);
+    // Forgets the cached nodes and reads the tag's header again, for a lookup without locks;
+    // answers the change counter it holds.
+    std::uint8_t refreshTag(std::size_t tagIndex);
     // The tag's change counter as the file holds it now (see BTree::changeCounter).
     std::uint8_t changeCounter(std::size_t tagIndex) const;
 

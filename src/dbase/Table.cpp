@@ -427,8 +427,16 @@ std::size_t Table::tagIndex(std::string_view tag) const
 // The columns a character key is made of, when its expression is just column names joined by '+'.
 std::optional<std::vector<const Field*>> Table::keyFields(std::size_t tag) const
 {
-    std::vector<const Field*> fields;
     const std::string& expression = mdx_->tag(tag).expression;
+    auto known = keyFields_.find(expression);
+    if (known == keyFields_.end())
+        known = keyFields_.emplace(expression, columnsOf(expression)).first;
+    return known->second;
+}
+
+std::optional<std::vector<const Field*>> Table::columnsOf(const std::string& expression) const
+{
+    std::vector<const Field*> fields;
     for (std::size_t start = 0; start <= expression.size();) {
         const auto plus = std::min(expression.find('+', start), expression.size());
         const auto index = layout_->fieldIndex(trim(std::string_view(expression).substr(start, plus - start)));
@@ -455,7 +463,9 @@ std::string Table::searchKey(std::size_t tag, const std::vector<Value>& values, 
         throw DbaseError(mdx_->path(), "too many search values for tag " + info.name);
     // Each searched column is matched whole, padded as the record holds it, except a text in the
     // last one of a soft search, which is a prefix.
-    const Record scratch(layout_);
+    if (!scratch_)
+        scratch_.emplace(layout_);
+    const Record& scratch = *scratch_;
     std::string key;
     for (std::size_t i = 0; i < values.size(); ++i) {
         const auto* text = std::get_if<std::string>(&values[i]);
@@ -491,8 +501,7 @@ bool TagCursor::lookUp(const std::function<bool()>& move, bool forward, std::str
     for (int attempt = 1;; ++attempt) {
         record_.reset();
         try {
-            mdx.refreshTag(tag_);
-            const std::uint8_t counter = mdx.changeCounter(tag_);
+            const std::uint8_t counter = mdx.refreshTag(tag_);
             if (move() && settle(forward, exactKey))
                 return true;
             // Nothing found: believe it when no writer was changing the tag meanwhile.

@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -141,6 +142,7 @@ private:
     std::size_t tagIndex(std::string_view tag) const;
     std::string searchKey(std::size_t tag, const std::vector<Value>& values, SeekMode mode) const;
     std::optional<std::vector<const Field*>> keyFields(std::size_t tag) const;
+    std::optional<std::vector<const Field*>> columnsOf(const std::string& expression) const;
     void forEachRaw(const RecordVisitor& visit) const;
     void requireIndex() const;
     // Refuses a change when a tag cannot be kept in step (its expression cannot be evaluated).
@@ -166,6 +168,9 @@ private:
     Options options_;
     std::unique_ptr<ChangeJournal> journal_; // tables with an index, open for writing
     std::string stale_;
+    // For search keys: the columns of each key expression, a blank record to encode values with.
+    mutable std::map<std::string, std::optional<std::vector<const Field*>>> keyFields_;
+    mutable std::optional<Record> scratch_;
 };
 
 } // namespace dbase

@@ -5,7 +5,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "SampleClientes.h"
 #include "TestSupport.h"
+#include "clients/EstructuraClientes.h"
 
 #include <string>
 
@@ -33,6 +35,12 @@ inline std::string copySample(const QTemporaryDir& dir, const QString& relative)
         QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
     }
     return dir.filePath(info.fileName()).toStdString();
+}
+
+// A client table of `rows` sample clients, in the client routines' layout.
+inline void createClientes(const std::string& path, std::uint32_t rows)
+{
+    dbase::sample::createClientes(path, rows, CamposTablaClientes(), IndicesTablaClientes());
 }
 
 inline void patchBytes(const std::string& path, qint64 offset, const QByteArray& bytes)

@@ -2,7 +2,6 @@
 #include "DbfTestFiles.h"
 
 #include "dbase/DbaseError.h"
-#include "dbase/SampleClientes.h"
 #include "dbase/Table.h"
 
 #include <QProcess>
@@ -63,7 +62,7 @@ TEST(TablasTool, CheckReportsAStaleIndexAndReindexRepairsIt)
 {
     QTemporaryDir dir;
     const std::string path = dir.filePath("CLIENTES.DBF").toStdString();
-    sample::createClientes(path, 20);
+    dbasetest::createClientes(path, 20);
     EXPECT_EQ(tablas({"check", QString::fromStdString(path)}).status, 0);
     {
         DbfFile raw = DbfFile::open(path, DbfFile::Access::ReadWrite);
@@ -109,7 +108,7 @@ TEST(TablasTool, ReindexRebuildsAMissingOrDamagedIndex)
         QTemporaryDir dir;
         const std::string path = dir.filePath(c.table).toStdString();
         if (std::string(c.table) == "CLIENTES.DBF") {
-            sample::createClientes(path, 30);
+            dbasetest::createClientes(path, 30);
         } else {
             Table t = Table::create(path, {{"TEXTO", 'C', 30, 0, 0}}, {{"TEXTO", "UPPER(TEXTO)", "", false, false}});
             Record r = t.newRecord();

@@ -2,7 +2,6 @@
 // at any moment leaves a table that opens and that the strict check finds sound.
 #include "DbfTestFiles.h"
 
-#include "dbase/SampleClientes.h"
 #include "dbase/Table.h"
 
 #include <QProcess>
@@ -62,7 +61,7 @@ TEST(TableProcesses, FourWritersNeverShareACode)
 {
     QTemporaryDir dir;
     const std::string path = dir.filePath("CLIENTES.DBF").toStdString();
-    sample::createClientes(path, 10);
+    dbasetest::createClientes(path, 10);
     std::vector<std::unique_ptr<QProcess>> writers;
     for (int w = 0; w < 4; ++w)
         writers.push_back(startWriter(path, 500, QString("W%1").arg(w)));
@@ -93,10 +92,10 @@ TEST(TableProcesses, KilledWritersOfChangesLeaveASoundTableAndReadersNeverAWrong
     QTemporaryDir dir;
     const std::string path = dir.filePath("CLIENTES.DBF").toStdString();
     // The document tag leaves deleted rows out, so deletes and recalls move keys too.
-    std::vector<TagSpec> tags = sample::clientesTags();
+    std::vector<TagSpec> tags = IndicesTablaClientes();
     tags[1].forExpression = ".NOT. DELETED()";
     {
-        Table t = Table::create(path, sample::clientesFields(), tags);
+        Table t = Table::create(path, CamposTablaClientes(), tags);
         for (int n = 1; n <= 300; ++n) {
             Record r = t.newRecord();
             sample::fillClient(r, n);
@@ -141,7 +140,7 @@ TEST(TableProcesses, KilledWriterLosesNothingCommitted)
 {
     QTemporaryDir dir;
     const std::string path = dir.filePath("CLIENTES.DBF").toStdString();
-    sample::createClientes(path, 10);
+    dbasetest::createClientes(path, 10);
     std::map<std::int64_t, std::uint32_t> all;
     for (int round = 0; round < 6; ++round) {
         auto writer = startWriter(path, 100000, QString("K%1").arg(round));

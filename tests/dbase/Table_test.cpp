@@ -2,7 +2,6 @@
 #include "DbfTestFiles.h"
 
 #include "dbase/DbaseError.h"
-#include "dbase/SampleClientes.h"
 #include "dbase/Table.h"
 
 using namespace dbase;
@@ -14,7 +13,7 @@ protected:
     void SetUp() override
     {
         path_ = dir_.filePath("CLIENTES.DBF").toStdString();
-        sample::createClientes(path_, 50);
+        dbasetest::createClientes(path_, 50);
     }
     Record client(const Table& t, const std::string& apellidos, const std::string& nombre, const std::string& dni)
     {

@@ -4,8 +4,9 @@
 // test that kills this process knows which records were committed. With "changes", after each append
 // it also renames, deletes and recalls records of the table picked at random.
 #include "dbase/DbaseError.h"
-#include "dbase/SampleClientes.h"
 #include "dbase/Table.h"
+
+#include "SampleClientes.h"
 
 #include <cstdio>
 #include <random>

@@ -1,4 +1,4 @@
-#include "dbase/SampleClientes.h"
+#include "SampleClientes.h"
 
 #include "dbase/Table.h"
 
@@ -7,28 +7,6 @@
 namespace dbase::sample {
 
 namespace {
-
-Field text(const char* name, int length)
-{
-    return Field{name, 'C', static_cast<std::uint8_t>(length), 0, 0};
-}
-Field number(const char* name, int length, int decimals = 0)
-{
-    return Field{name, 'N', static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(decimals), 0};
-}
-Field logical(const char* name)
-{
-    return Field{name, 'L', 1, 0, 0};
-}
-Field date(const char* name)
-{
-    return Field{name, 'D', 8, 0, 0};
-}
-// Small integer codes.
-Field code(const char* name)
-{
-    return number(name, 4);
-}
 
 constexpr std::array kSurnames = {"GARCIA", "FERNANDEZ", "GONZALEZ", "RODRIGUEZ", "LOPEZ",  "MARTINEZ",  "SANCHEZ",
                                   "PEREZ",  "GOMEZ",     "MARTIN",   "JIMENEZ",   "RUIZ",   "HERNANDEZ", "DIAZ",
@@ -48,37 +26,6 @@ const char* pick(const List& list, std::uint64_t n)
 }
 
 } // namespace
-
-std::vector<Field> clientesFields()
-{
-    return {number("CODCLIENTE", 10), text("APELLIDOS", 60),    text("NOMBRE", 40),       text("DNI_NETO", 12),
-            text("DNI", 12),          text("TELEFONO", 18),     text("TELEFONO2", 18),    text("FAX", 9),
-            text("EMAIL", 100),       text("MOVIL", 18),        text("TIPO_VIA", 2),      text("DOMICILIO", 100),
-            text("NUMERO", 4),        text("PISO", 4),          text("VECINDAD", 60),     text("COD_INE", 5),
-            text("CODPOSTAL", 5),     text("DUPLICADO", 1),     text("BLOQUE", 4),        text("ESCALERA", 2),
-            text("PLANTA", 2),        text("RESTO", 25),        number("APROX_KM", 8, 2), text("PEDANIA", 15),
-            text("COD_PROV", 3),      text("PROV", 25),         text("DIR_NO_NOR", 60),   text("COD_PAIS", 3),
-            text("PAIS", 50),         logical("RESIDENTE"),     text("EST_NO_NOR", 40),   text("POB_NO_NOR", 40),
-            text("NUM_NO_NOR", 4),    text("DIS_NO_NOR", 10),   code("TIPO_DOC"),         text("SEXO", 1),
-            code("ESTADOCIVI"),       number("CONYUGE", 10),    code("TIPOJURIDI"),       text("OBSERVACIO", 100),
-            code("REGIMEN"),          logical("ENTIDAD"),       code("COD_ENTI"),         logical("REPRESENTA"),
-            number("TIPO_RET", 6, 2), number("TIPO_RED", 6, 2), text("PADRE", 90),        text("MADRE", 90),
-            text("LUGAR_NACI", 50),   date("FECHA_NACI"),       text("NACIONALID", 50),   text("PAIS_NACI", 21),
-            text("PROV_NACI", 25),    number("COD_OLD", 10),    date("FECHA_FALL"),       text("LUGAR_FALL", 50),
-            text("PAIS_FALLE", 21),   text("PROV_FALLE", 25),   number("CLA_ARCHIV", 10), code("INTERESADO"),
-            text("PROFESION", 100),   logical("INCAPAZ"),       text("APE_SOL", 100),     text("CPAISANT", 3),
-            code("ID_GRUPO"),         code("ID_PROFES"),        number("CAPITAL", 15, 2), logical("CAPITALR"),
-            logical("CONSERIE"),      number("ACCIONES", 10),   text("DNI2", 12),         text("DNI_NETO2", 12),
-            text("AUSENCIA", 250),    code("TIPO_DOC2"),        code("ID_ACTIV")};
-}
-
-std::vector<TagSpec> clientesTags()
-{
-    return {{"CODIGO", "CODCLIENTE", "", false, false},
-            {"DNI_NETO", "DNI_NETO", "", false, false},
-            {"DNI_NETO2", "DNI_NETO2", "", false, false},
-            {"APELLIDOS", "APELLIDOS+NOMBRE", "", false, false}};
-}
 
 std::string dniNeto(std::int64_t n)
 {
@@ -118,9 +65,10 @@ void fillClient(Record& record, std::int64_t n)
     record.setText("NACIONALID", "ESPAÑA");
 }
 
-void createClientes(const std::string& path, std::uint32_t rows)
+void createClientes(const std::string& path, std::uint32_t rows, const std::vector<Field>& fields,
+                    const std::vector<TagSpec>& tags)
 {
-    Table::create(path, clientesFields(), clientesTags()).close();
+    Table::create(path, fields, tags).close();
     {
         DbfFile file = DbfFile::open(path, DbfFile::Access::ReadWrite);
         const auto layout = std::make_shared<RecordLayout>(file.layout());
