@@ -181,7 +181,7 @@ std::vector<TablaDemo> tablasDemo(const QDir& datos)
         {kCarpetaPostales + u'/' + kTablaPostal18, kTablaPostal18, deProvincia(postales, QStringLiteral("18"))},
         {QStringLiteral("CLIENTES.DBF"), QStringLiteral("CLIENTES.DBF"), clientes},
         {QStringLiteral("SCNCLI.DBF"), QStringLiteral("SCNCLI.DBF"), clientes},
-        {kTablaFincas, kTablaFincas, {}},
+        {QStringLiteral("FINCAS.DBF"), QStringLiteral("FINCAS.DBF"), {}},
     };
 }
 

@@ -1,10 +1,8 @@
 #include "reference/BusquedasCodigos.h"
 
-#include "reference/DMEscanerFincas.h"
 #include "reference/TablasReferencia.h"
 
 #include "outside/tables/Ruttb.h"
-#include "outside/tables/TablaError.h"
 
 #include <QComboBox>
 
@@ -153,30 +151,6 @@ QString BusquedaCodPaisPorISO(const QString& alias, const QString& iso)
 {
     const auto tabla = paisPorISO(alias, iso);
     return tabla ? tabla->FieldByName(QStringLiteral("CODIGO"))->AsString() : QString();
-}
-
-bool BuscaRegistro(const QString& plaza, const QString& numero)
-{
-    const QString clave = (plaza + QLatin1Char(' ') + numero).trimmed();
-    if (clave.isEmpty())
-        return false;
-    if (!DMEscanerFincas)
-        throw TablaError(kTablaRegistros, QStringLiteral("el módulo de datos de fincas no está creado"));
-    TTabla& registros = DMEscanerFincas->TRegistros;
-    TBIndexa(QStringLiteral("REGISTRO"), registros);
-    registros.Open();
-    struct Cierra {
-        TTabla& tabla;
-        ~Cierra() { tabla.Close(); }
-    } cierra{registros};
-    if (!TBBusca(registros, {QStringLiteral("REGISTRO"), clave}, true))
-        return false;
-    TClientDataSet& finca = DMEscanerFincas->CDSFinca;
-    finca.FieldByName(QStringLiteral("CODREGISTRO"))
-        ->SetAsInteger(registros.FieldByName(QStringLiteral("CLA_REGIST"))->AsInteger());
-    finca.FieldByName(QStringLiteral("NOMBREREGISTRO"))
-        ->SetAsString(registros.FieldByName(QStringLiteral("REGISTRO"))->AsString());
-    return true;
 }
 
 void BuscaRegistroPorNombre(QComboBox& registros, const QString& nombre)

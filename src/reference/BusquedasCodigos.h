@@ -1,8 +1,9 @@
 #pragma once
 // Names to codes and back in the suite's reference tables: provinces and countries (PROVIN.DBF),
-// municipalities (MUNICIPI.DBF) and land registries (REGISTRO.DBF). Each routine opens its table
-// for the call and closes it before returning; searches are exact and answer empty text when
-// nothing is found. Errors of the tables (a missing table, an unknown alias) reach the caller.
+// municipalities (MUNICIPI.DBF) and land registries (REGISTRO.DBF; the lookup that fills the finca
+// record is properties/RegistroFinca.h). Each routine opens its table for the call and closes it
+// before returning; searches are exact and answer empty text when nothing is found. Errors of the
+// tables (a missing table, an unknown alias) reach the caller.
 #include <QString>
 
 #include <optional>
@@ -37,10 +38,6 @@ bool BusquedaCodigosMunicipioPorCodPostal(const QString& alias, bool codigosPost
 // The country (name or code) of an ISO 3166 code, in either case.
 QString BusquedaPaisPorISO(const QString& alias, const QString& iso);
 QString BusquedaCodPaisPorISO(const QString& alias, const QString& iso);
-
-// Looks up the registry "place number" in DMEscanerFincas->TRegistros and, when found, writes its
-// code and name into the finca record (CODREGISTRO, NOMBREREGISTRO), which must be in edit or insert.
-bool BuscaRegistro(const QString& plaza, const QString& numero);
 
 // In a combo box of registries (names, each with its code as item data): select the first item
 // with that name or that code; no selection when none.

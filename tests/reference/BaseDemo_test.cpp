@@ -1,8 +1,7 @@
 // The demo database built from data/: every table present, sound by the table tool, with the rows of
 // its sources; an occupied folder and a bad source change nothing.
 #include "ConBaseDemo.h"
-#include "reference/DMEscanerFincas.h"
-#include "reference/TablasReferencia.h"
+#include "properties/DMEscanerFincas.h"
 
 #include "dbase/Table.h"
 

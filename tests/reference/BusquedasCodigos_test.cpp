@@ -1,8 +1,7 @@
 // Names to codes and back on the demo database: provinces, municipalities with and without the
-// minor local entities, countries by ISO code and land registries into the finca record.
+// minor local entities, countries by ISO code, registry combo boxes.
 #include "ConBaseDemo.h"
 #include "reference/BusquedasCodigos.h"
-#include "reference/DMEscanerFincas.h"
 
 #include <QComboBox>
 #include <gtest/gtest.h>
@@ -97,37 +96,6 @@ TEST(FiltroMunicipios, BuiltFromTheSwitchAndTheProvince)
     for (const Caso& caso : casos)
         EXPECT_EQ(FiltroMunicipios(caso.codigosPostales, QString::fromUtf8(caso.provincia)), caso.filtro)
             << caso.provincia;
-}
-
-class Registros : public ConBaseDemo {
-protected:
-    void SetUp() override
-    {
-        DMEscanerFincas = &modulo_;
-        modulo_.CDSFinca.CreateDataSet();
-        modulo_.CDSFinca.Append();
-    }
-    void TearDown() override { DMEscanerFincas = nullptr; }
-    QVariant campo(const char* nombre) const { return modulo_.CDSFinca.FieldByName(QLatin1String(nombre))->Value(); }
-
-    TDMEscanerFincas modulo_{alias()};
-};
-
-TEST_F(Registros, FoundRegistryIsWrittenIntoTheFincaRecord)
-{
-    EXPECT_TRUE(BuscaRegistro(QStringLiteral("MOTRIL"), QStringLiteral("1")));
-    EXPECT_EQ(campo("NOMBREREGISTRO").toString(), QStringLiteral("MOTRIL 1"));
-    EXPECT_EQ(campo("CODREGISTRO").toInt(), 36);
-    EXPECT_FALSE(modulo_.TRegistros.Active());
-}
-
-TEST_F(Registros, EmptyOrUnknownRegistryLeavesTheRecord)
-{
-    EXPECT_FALSE(BuscaRegistro(QString(), QString()));
-    EXPECT_FALSE(BuscaRegistro(QStringLiteral("ATLANTIS"), QStringLiteral("1")));
-    EXPECT_TRUE(campo("NOMBREREGISTRO").isNull());
-    EXPECT_TRUE(campo("CODREGISTRO").isNull());
-    EXPECT_FALSE(modulo_.TRegistros.Active());
 }
 
 TEST(CombosRegistro, SelectByNameOrAttachedCode)

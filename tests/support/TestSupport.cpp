@@ -1,10 +1,14 @@
 #include "TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace testsupport {
 
@@ -47,6 +51,15 @@ QByteArray readAll(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void runOnWorker(const std::function<void()>& trabajo)
+{
+    const std::unique_ptr<QThread> hilo(QThread::create(trabajo));
+    hilo->start();
+    while (!hilo->isFinished())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    hilo->wait();
 }
 
 } // namespace testsupport

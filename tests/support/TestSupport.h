@@ -2,6 +2,8 @@
 // Helpers shared by the test programs.
 #include <QString>
 
+#include <functional>
+
 namespace testsupport {
 
 // Absolute path of a file or folder inside the source tree (e.g. "data/...").
@@ -19,5 +21,9 @@ void writeText(const QString& path, const QByteArray& contents);
 
 // Reads a whole file; empty when missing.
 QByteArray readAll(const QString& path);
+
+// Runs `trabajo` on a thread of its own while this thread keeps serving its events (a local server
+// the work talks to, for instance), and returns once it is done.
+void runOnWorker(const std::function<void()>& trabajo);
 
 } // namespace testsupport

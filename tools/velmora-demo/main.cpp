@@ -4,6 +4,7 @@
 // the sources this program was built from. Prints how long the build took; exit status 0 on
 // success, 1 with the reason.
 #include "clients/EstructuraClientes.h"
+#include "properties/EstructuraFincas.h"
 #include "reference/BaseDemo.h"
 
 #include <QCoreApplication>
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
     const QString datos = argumentos.size() == 3 ? argumentos[2] : CarpetaDatosDemo();
     try {
         RegistraEstructuraClientes();
+        RegistraEstructuraFincas();
         QElapsedTimer reloj;
         reloj.start();
         ConstruyeBaseDemo(argumentos[1], datos);

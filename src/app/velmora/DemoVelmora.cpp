@@ -4,6 +4,7 @@
 #include "outside/config/ConfEscaner.h"
 #include "outside/config/ConfNorvel.h"
 #include "outside/messages/Rmensaje.h"
+#include "properties/EstructuraFincas.h"
 #include "reference/BaseDemo.h"
 #include "shell/historico/Historico.h"
 
@@ -74,6 +75,7 @@ void PreparaBaseDemo()
     if (carpeta.isEmpty() || TieneTablas(carpeta))
         return;
     RegistraEstructuraClientes();
+    RegistraEstructuraFincas();
     try {
         ConstruyeBaseDemo(carpeta);
     } catch (const std::exception& error) {

@@ -162,6 +162,9 @@ constexpr DefinicionAjuste kAjustes[] = {
     {PasswordInstalador, "ACTUALIZACION", "PasswordInstalador", T::Secreto, "4719qzk", kActualizacion,
      "Contraseña del instalador"},
 
+    {ServidorCatastro, "CATASTRO", "Servidor", T::Texto, "https://ovc.catastro.meh.es", kNorvel,
+     "Dirección del servicio web del Catastro"},
+
     {AliasDemoNorvel, "ALIAS", "NORVEL", T::Carpeta, "demo/norvel", kNorvel, "Carpeta del alias NORVEL"},
 };
 

@@ -136,6 +136,8 @@ enum class Ajuste {
     ComprobarVersion,
     ServidorActualizaciones,
     PasswordInstalador,
+    // cadastre
+    ServidorCatastro,
     // database aliases
     AliasDemoNorvel,
     Cuenta
@@ -393,6 +395,9 @@ public:
     bool GetComprobarVersion() const { return Logico(Ajuste::ComprobarVersion); }
     QString GetServidorActualizaciones() const { return Valor(Ajuste::ServidorActualizaciones); }
     QString GetPasswordInstalador() const { return Valor(Ajuste::PasswordInstalador); }
+
+    // Base address of the cadastre's web service (the public one unless another is set).
+    QString GetServidorCatastro() const { return Valor(Ajuste::ServidorCatastro); }
 
 private:
     QString ficheroIni_;

@@ -72,16 +72,54 @@ int Cad_Int(const QString& texto, bool* ok)
     return convertido ? valor : 0;
 }
 
-double Cad_Float(const QString& texto, bool* ok)
+namespace {
+
+// Only plain decimal notation, "." for the decimals: no exponents, "inf" or "nan" from a typed box.
+double numeroConPunto(const QString& numero, bool* ok)
 {
-    const QString numero = ComaDecimal(texto.trimmed()).replace(u',', u'.');
-    // Only plain decimal notation: no exponents, "inf" or "nan" from a typed box.
     static const QRegularExpression forma(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
     bool convertido = forma.match(numero).hasMatch();
     const double valor = convertido ? QLocale::c().toDouble(numero, &convertido) : 0.0;
     if (ok)
         *ok = convertido;
     return convertido ? valor : 0.0;
+}
+
+thread_local QChar separadorDecimal = u',';
+
+} // namespace
+
+double Cad_Float(const QString& texto, bool* ok)
+{
+    return numeroConPunto(ComaDecimal(texto.trimmed()).replace(u',', u'.'), ok);
+}
+
+QChar SeparadorDecimal()
+{
+    return separadorDecimal;
+}
+
+TSeparadorDecimal::TSeparadorDecimal(QChar separador) : anterior_(separadorDecimal)
+{
+    separadorDecimal = separador;
+}
+
+TSeparadorDecimal::~TSeparadorDecimal()
+{
+    separadorDecimal = anterior_;
+}
+
+double StrToFloat(const QString& texto, bool* ok)
+{
+    const QString numero = texto.trimmed();
+    // The other mark is no separator at all while this one is in use.
+    const QChar otro = separadorDecimal == u'.' ? u',' : u'.';
+    if (numero.contains(otro)) {
+        if (ok)
+            *ok = false;
+        return 0.0;
+    }
+    return numeroConPunto(QString(numero).replace(separadorDecimal, u'.'), ok);
 }
 
 QString Float_Cad(double valor, int decimales, bool miles)

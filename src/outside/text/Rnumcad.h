@@ -26,6 +26,25 @@ double Cad_Float(const QString& texto, bool* ok = nullptr);
 // decimals, rounded. With miles the integer part is grouped by "." ("1.234,50").
 QString Float_Cad(double valor, int decimales = -1, bool miles = false);
 
+// The decimal separator of the number format in use on this thread: "," unless a reader of numbers
+// written another way set it for a while (the registry-note import reads "85.5").
+QChar SeparadorDecimal();
+// Sets the separator for its own lifetime and puts back the one before when it ends, however the
+// reader ends (an error half way included).
+class TSeparadorDecimal {
+public:
+    explicit TSeparadorDecimal(QChar separador);
+    ~TSeparadorDecimal();
+    TSeparadorDecimal(const TSeparadorDecimal&) = delete;
+    TSeparadorDecimal& operator=(const TSeparadorDecimal&) = delete;
+
+private:
+    QChar anterior_;
+};
+// A plain number written with the current decimal separator and no thousands marks ("85.5" while
+// the separator is "."); 0 when empty or not a number, and then *ok (when given) is false.
+double StrToFloat(const QString& texto, bool* ok = nullptr);
+
 // ---- Texts ----
 
 QString UpperCase(const QString& texto);

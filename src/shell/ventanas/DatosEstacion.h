@@ -4,7 +4,7 @@
 // by main() before the main window and outliving it.
 #include "clients/DMEscanerClientes.h"
 #include "outside/config/ConfiguracionActual.h"
-#include "reference/DMEscanerFincas.h"
+#include "properties/DMEscanerFincas.h"
 
 class TDatosEstacion {
 public:

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace {
 
 TEST(Rnumcad, CadFloatReadsSpanishAndPointDecimals)
@@ -29,6 +31,43 @@ TEST(Rnumcad, CadFloatReadsSpanishAndPointDecimals)
         EXPECT_DOUBLE_EQ(Cad_Float(QString::fromUtf8(c.texto), &ok), c.valor) << c.texto;
         EXPECT_EQ(ok, c.ok) << c.texto;
     }
+}
+
+TEST(Rnumcad, StrToFloatReadsWithTheSeparatorInUse)
+{
+    struct Caso {
+        QChar separador;
+        const char* texto;
+        double valor;
+        bool ok;
+    };
+    const Caso casos[] = {
+        {u',', "85,5", 85.5, true}, {u',', "85.5", 0, false}, {u'.', "85.5", 85.5, true}, {u'.', "85,5", 0, false},
+        {u'.', " -3 ", -3, true},   {u'.', "", 0, false},     {u'.', "1.2.3", 0, false},  {u'.', "1e5", 0, false},
+    };
+    for (const Caso& caso : casos) {
+        const TSeparadorDecimal separador(caso.separador);
+        bool ok = !caso.ok;
+        EXPECT_DOUBLE_EQ(StrToFloat(QString::fromUtf8(caso.texto), &ok), caso.valor) << caso.texto;
+        EXPECT_EQ(ok, caso.ok) << caso.texto;
+    }
+}
+
+TEST(Rnumcad, SeparatorComesBackWhateverHappens)
+{
+    EXPECT_EQ(SeparadorDecimal(), u',');
+    try {
+        const TSeparadorDecimal punto(u'.');
+        EXPECT_EQ(SeparadorDecimal(), u'.');
+        {
+            const TSeparadorDecimal coma(u',');
+            EXPECT_EQ(SeparadorDecimal(), u',');
+        }
+        EXPECT_EQ(SeparadorDecimal(), u'.');
+        throw std::runtime_error("a medias");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(SeparadorDecimal(), u',');
 }
 
 TEST(Rnumcad, CadIntRefusesWhatIsNotAnInteger)

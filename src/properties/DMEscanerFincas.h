@@ -22,8 +22,10 @@ public:
     TTabla TBFincas{QStringLiteral("TBFincas")};
     TTabla TRegistros{QStringLiteral("TRegistros")};
 
+    // The record's field object of a field (CDSFincaCampo("NUMFINCA") is CDSFincaNUMFINCA).
+    TField* CDSFincaCampo(const QString& nombre) const;
     // The table's field object for a field of the record (TBFincasCampo("CUMPLIMIENTO") is
-    // TBFincasCUMPLIMIENTO), whose column name may be shorter. The record's are CDSFinca.FieldByName.
+    // TBFincasCUMPLIMIENTO), whose column name may be shorter.
     TCampoTabla* TBFincasCampo(const QString& nombre) const;
 };
 

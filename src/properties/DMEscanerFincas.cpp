@@ -1,27 +1,15 @@
-#include "reference/DMEscanerFincas.h"
+#include "properties/DMEscanerFincas.h"
+
+#include "properties/EstructuraFincas.h"
 
 #include "reference/TablasReferencia.h"
 
-#include "outside/dataset/DataSetError.h"
-
 TDMEscanerFincas* DMEscanerFincas = nullptr;
-
-namespace {
-
-int posicionFinca(const QString& nombre)
-{
-    const auto campos = CamposFinca();
-    for (std::size_t i = 0; i < campos.size(); ++i)
-        if (nombre.compare(QLatin1String(campos[i].nombre), Qt::CaseInsensitive) == 0)
-            return int(i);
-    throw DataSetError(QStringLiteral("DMEscanerFincas"), QStringLiteral("la finca no tiene el campo %1").arg(nombre));
-}
-
-} // namespace
 
 TDMEscanerFincas::TDMEscanerFincas(const QString& alias)
 {
     RegistraTablasReferencia();
+    RegistraEstructuraFincas();
     for (const CampoFinca& campo : CamposFinca()) {
         CDSFinca.AddField(QLatin1String(campo.nombre), campo.tipoDataSet(), campo.tipo == 'C' ? campo.longitud : 0);
         TBFincas.AddField(campo.columna());
@@ -37,7 +25,12 @@ void TDMEscanerFincas::ApuntaTablas(const QString& alias)
     TRegistros.SetDatabaseName(alias);
 }
 
+TField* TDMEscanerFincas::CDSFincaCampo(const QString& nombre) const
+{
+    return CDSFinca.Fields(PosicionCampoFinca(nombre));
+}
+
 TCampoTabla* TDMEscanerFincas::TBFincasCampo(const QString& nombre) const
 {
-    return TBFincas.Fields(posicionFinca(nombre));
+    return TBFincas.Fields(PosicionCampoFinca(nombre));
 }

@@ -1,9 +1,11 @@
 #pragma once
 // A fixture for the tests that need the suite's tables: the demo database, built once per test
-// suite in a temporary folder, which the lookups take as their alias.
+// suite in a temporary folder, which the lookups take as their alias. Header only: the test program
+// links velmora_reference, velmora_clients and velmora_properties.
 #include "reference/BaseDemo.h"
 
 #include "clients/EstructuraClientes.h"
+#include "properties/EstructuraFincas.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -16,6 +18,7 @@ protected:
     static void SetUpTestSuite()
     {
         RegistraEstructuraClientes();
+        RegistraEstructuraFincas();
         carpeta() = std::make_unique<QTemporaryDir>();
         ConstruyeBaseDemo(carpeta()->path());
     }

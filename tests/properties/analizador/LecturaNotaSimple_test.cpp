@@ -1,0 +1,121 @@
+// Our analyzer on invented registry notes: what it reads from a text PDF and from a scan, the
+// values it refuses, and the registry-note XML the import takes, cadastre section included.
+#include "properties/analizador/AnalizadorPropio.h"
+#include "properties/analizador/LecturaNotaSimple.h"
+#include "properties/analizador/PaginasNota.h"
+
+#include "GeneradorNotas.h"
+#include "ServidorHttpPrueba.h"
+#include "TestSupport.h"
+
+#include "outside/config/ConfEscaner.h"
+#include "outside/config/FicheroIni.h"
+#include "outside/text/Rxml.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+void comparaConVerdad(const LecturaNotaSimple& leida, const NotaInventada& nota)
+{
+    for (const CampoLectura& campo : CamposLectura())
+        EXPECT_EQ(leida.*campo.valor, nota.verdad.*campo.valor) << nota.nombre.toStdString() << ' ' << campo.elemento;
+}
+
+TEST(LecturaNotaSimple, TextPdfsAreReadFieldByField)
+{
+    QTemporaryDir carpeta;
+    const std::vector<NotaInventada> notas = NotasInventadas();
+    for (const std::size_t i : {0u, 3u, 5u, 6u}) { // urban with every address part, rustic, no reference, a road
+        const QString pdf = carpeta.filePath(notas[i].nombre + QStringLiteral(".pdf"));
+        EscribeNotaPdf(notas[i], pdf);
+        const std::optional<QStringList> paginas = TextoDePaginas({pdf});
+        ASSERT_TRUE(paginas);
+        comparaConVerdad(LeeNotaSimple(*paginas), notas[i]);
+    }
+}
+
+TEST(LecturaNotaSimple, ScansAreRecognised)
+{
+    QTemporaryDir carpeta;
+    const NotaInventada nota = NotasInventadas().at(1);
+    const QString jpg = carpeta.filePath(QStringLiteral("hoja.jpg"));
+    ASSERT_TRUE(NotaEscaneada(nota).save(jpg, "JPG", 90));
+    const std::optional<QStringList> paginas = TextoDePaginas({jpg});
+    ASSERT_TRUE(paginas);
+    const LecturaNotaSimple leida = LeeNotaSimple(*paginas);
+    EXPECT_EQ(leida.referenciaCatastral, nota.verdad.referenciaCatastral);
+    EXPECT_EQ(leida.numeroFinca, nota.verdad.numeroFinca);
+    EXPECT_EQ(leida.plazaRegistro, nota.verdad.plazaRegistro);
+    EXPECT_EQ(leida.tomo, nota.verdad.tomo);
+    EXPECT_EQ(leida.tipoFinca, nota.verdad.tipoFinca);
+
+    QString motivo;
+    EXPECT_FALSE(TextoDePaginas({carpeta.filePath(QStringLiteral("no-existe.jpg"))}, &motivo));
+    EXPECT_TRUE(motivo.contains(QStringLiteral("no-existe.jpg")));
+}
+
+TEST(LecturaNotaSimple, NothingIsInvented)
+{
+    struct Caso {
+        const char* texto;
+        const char* referencia;
+        const char* idufir;
+        const char* finca;
+    };
+    const Caso casos[] = {
+        // a control letter wrong, an IDUFIR one digit short
+        {"Referencia catastral: 9872023VH5797S0001WY\nIDUFIR: 1801400012345\nFINCA DE MOTRIL Nº: 12", "", "", "12"},
+        {"Referencia catastral: 9872023 VH5797S 0001 WX\nCRU: 18014000123456", "9872023VH5797S0001WX", "18014000123456",
+         ""},
+        {"Una página que no es una nota simple.", "", "", ""},
+    };
+    for (const Caso& caso : casos) {
+        const LecturaNotaSimple leida = LeeNotaSimple({QString::fromUtf8(caso.texto)});
+        EXPECT_EQ(leida.referenciaCatastral, QLatin1String(caso.referencia)) << caso.texto;
+        EXPECT_EQ(leida.idufir, QLatin1String(caso.idufir)) << caso.texto;
+        EXPECT_EQ(leida.numeroFinca, QLatin1String(caso.finca)) << caso.texto;
+    }
+    const LecturaNotaSimple nada = LeeNotaSimple({QStringLiteral("Una página que no es una nota simple.")});
+    for (const CampoLectura& campo : CamposLectura())
+        EXPECT_TRUE((nada.*campo.valor).isEmpty()) << campo.elemento;
+}
+
+// The whole analyzer with the cadastre service of the settings on this machine.
+TEST(AnalizadorPropio, GivesTheRegistryNoteXmlWithTheCadastreSection)
+{
+    testsupport::ServidorHttpPrueba catastro;
+    QTemporaryDir carpeta;
+    const QString ini = carpeta.filePath(QStringLiteral("Velmora.ini"));
+    EscribeIni(ini, QStringLiteral("CATASTRO"), QStringLiteral("Servidor"), catastro.direccion());
+    TClaseConfEscaner configuracion(ini);
+    oConfigEscaner = &configuracion;
+    const NotaInventada nota = NotasInventadas().at(0);
+    catastro.sirve(
+        QStringLiteral("/ovcservweb/OVCSWLocalizacionRC/OVCCallejero.asmx/Consulta_DNPRC?Provincia=&Municipio=&RC=")
+            + nota.verdad.referenciaCatastral,
+        "<consulta_dnp><bico><bi><idbi><cn>UR</cn></idbi><debi><sfc>96</sfc></debi></bi></bico></consulta_dnp>");
+    const QString pdf = carpeta.filePath(QStringLiteral("nota.pdf"));
+    EscribeNotaPdf(nota, pdf);
+
+    QString xml;
+    TAnalizadorNotasPropio analizador({pdf});
+    testsupport::runOnWorker([&] { xml = analizador.Analiza(); });
+    oConfigEscaner = nullptr;
+
+    pugi::xml_document documento;
+    ASSERT_TRUE(CargaDocumentoXML(documento, xml)) << xml.toStdString();
+    const pugi::xml_node raiz = documento.child("NotaSimple");
+    EXPECT_TRUE(QString::fromUtf8(raiz.first_element_by_path("ListaPaginas/Pagina/ContenidoPagina").text().get())
+                    .contains(QStringLiteral("NOTA SIMPLE INFORMATIVA")));
+    EXPECT_EQ(ValorNodoCadena(raiz, "ListaSecciones/Seccion/ContenidoSeccion", 0).isEmpty(), false);
+    EXPECT_EQ(ValorNodoCadena(raiz, "DatosRegistrales/ReferenciaCatastral", 0), nota.verdad.referenciaCatastral);
+    EXPECT_EQ(ValorNodoCadena(raiz, "Finca/Direccion/Via", 0), nota.verdad.via);
+    EXPECT_EQ(ValorNodoCadena(raiz, "DatosOVC/SuperficieConstruida", 0), QStringLiteral("96"));
+    EXPECT_EQ(catastro.pedidos().size(), 1);
+}
+
+} // namespace
