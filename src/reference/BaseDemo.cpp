@@ -173,7 +173,7 @@ std::vector<TablaDemo> tablasDemo(const QDir& datos)
 {
     const std::vector<Fila> postales = leeCsv(datos, QStringLiteral("postales.csv"));
     const std::vector<Fila> clientes = leeCsv(datos, QStringLiteral("clientes.csv"));
-    return {
+    std::vector<TablaDemo> tablas{
         {kTablaProvincias, kTablaProvincias, leeCsv(datos, QStringLiteral("provincias.csv"))},
         {kTablaMunicipios, kTablaMunicipios, filasMunicipios(datos, postales)},
         {kTablaRegistros, kTablaRegistros, leeCsv(datos, QStringLiteral("registros.csv"))},
@@ -181,8 +181,13 @@ std::vector<TablaDemo> tablasDemo(const QDir& datos)
         {kCarpetaPostales + u'/' + kTablaPostal18, kTablaPostal18, deProvincia(postales, QStringLiteral("18"))},
         {QStringLiteral("CLIENTES.DBF"), QStringLiteral("CLIENTES.DBF"), clientes},
         {QStringLiteral("SCNCLI.DBF"), QStringLiteral("SCNCLI.DBF"), clientes},
-        {QStringLiteral("FINCAS.DBF"), QStringLiteral("FINCAS.DBF"), {}},
     };
+    // The finca table belongs to the properties, which register its structure when they are part of
+    // the program that builds the database.
+    const QString fincas = QStringLiteral("FINCAS.DBF");
+    if (EstructuraRegistrada(fincas))
+        tablas.push_back({fincas, fincas, {}});
+    return tablas;
 }
 
 // Every file under the work folder, relative to it.

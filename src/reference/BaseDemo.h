@@ -8,9 +8,10 @@
 // the sources of the build tree this program was compiled from.
 QString CarpetaDatosDemo();
 
-// Writes the tables into `carpeta` (created when missing). The client and finca tables take the
-// structures registered for CLIENTES.DBF, SCNCLI.DBF and FINCAS.DBF, so the caller registers them
-// first (RegistraEstructuraClientes, RegistraEstructuraFincas). The tables are made in a work
+// Writes the tables into `carpeta` (created when missing). The client tables take the structure
+// registered for CLIENTES.DBF and SCNCLI.DBF, so the caller registers it first
+// (RegistraEstructuraClientes); the empty FINCAS.DBF is written when its structure is registered
+// (RegistraEstructuraFincas). The tables are made in a work
 // folder inside `carpeta` and moved in only once all are whole; a folder that already holds any of
 // them is refused and left as it was. Throws std::runtime_error (or the engine's DbaseError) with a
 // reason a person understands.
