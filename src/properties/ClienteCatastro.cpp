@@ -6,8 +6,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QUrl>
-#include <QUrlQuery>
 
 #include <pugixml.hpp>
 
@@ -30,6 +30,9 @@ QByteArray pide(const QUrl& url, const ServicioCatastro& servicio)
     peticion.setTransferTimeout(servicio.esperaMs);
     peticion.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkReply* respuesta = red.get(peticion);
+    // The transfer timeout restarts with every byte; a service that answers a drop at a time still
+    // has only this long.
+    QTimer::singleShot(servicio.esperaMs, respuesta, &QNetworkReply::abort);
     QEventLoop espera;
     QObject::connect(respuesta, &QNetworkReply::finished, &espera, &QEventLoop::quit);
     QObject::connect(respuesta, &QNetworkReply::downloadProgress, respuesta, [&](qint64 recibidos, qint64 total) {
@@ -107,10 +110,7 @@ QString ConsultaDatosOVC(const QString& referencia, const ServicioCatastro& serv
     if (!esReferencia(neta) || !url.isValid() || (url.scheme() != u"https" && url.scheme() != u"http"))
         return {};
     url.setPath(url.path().chopped(url.path().endsWith(u'/') ? 1 : 0) + kConsulta);
-    QUrlQuery consulta;
-    consulta.addQueryItem(QStringLiteral("Provincia"), QString());
-    consulta.addQueryItem(QStringLiteral("Municipio"), QString());
-    consulta.addQueryItem(QStringLiteral("RC"), neta);
-    url.setQuery(consulta);
+    // The service wants its three parameters, the two it does not need empty.
+    url.setQuery(QStringLiteral("Provincia=&Municipio=&RC=") + neta);
     return DatosOVCDeRespuesta(pide(url, servicio));
 }

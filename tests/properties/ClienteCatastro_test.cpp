@@ -62,7 +62,6 @@ TEST(ClienteCatastro, AnswersBecomeTheCadastreSection)
     servidor.sirve(consulta("7837301VG8173B0001TT"), kNoExiste);
     servidor.sirve(consulta("0474001QE5307C0033DW"), "<consulta_dnp><bico><bi>");
     servidor.sirve(consulta("06900A228000090000EB"), kUrbana, "500 Internal Server Error");
-    servidor.sirveGoteo(consulta("06063A002000200001SL"), kUrbana);
     servidor.sirve(consulta("4A08169P03PRAT0001LR"), QByteArray(8192, ' ') + kUrbana);
 
     struct Caso {
@@ -84,7 +83,6 @@ TEST(ClienteCatastro, AnswersBecomeTheCadastreSection)
         {"7837301VG8173B0001TT", ""}, // not found
         {"0474001QE5307C0033DW", ""}, // malformed
         {"06900A228000090000EB", ""}, // an error of the service
-        {"06063A002000200001SL", ""}, // too slow
         {"4A08169P03PRAT0001LR", ""}, // too large
         {"9872023VH5797S0001W", ""},  // not a reference: not even asked
         {"9872023VH5797S0001W&", ""},
@@ -94,11 +92,18 @@ TEST(ClienteCatastro, AnswersBecomeTheCadastreSection)
             << caso.referencia;
     for (const QString& pedido : servidor.pedidos())
         EXPECT_FALSE(pedido.contains(u'&') && pedido.endsWith(u'&')) << pedido.toStdString();
-    EXPECT_EQ(servidor.pedidos().size(), 7);
+    EXPECT_EQ(servidor.pedidos().size(), 6);
 }
 
-TEST(ClienteCatastro, NoServiceNoSection)
+TEST(ClienteCatastro, NoTimelyServiceNoSection)
 {
+    testsupport::ServidorHttpPrueba lento;
+    // A drop at a time: seconds for the whole answer, a byte now and then to keep it alive.
+    lento.sirveGoteo(consulta("06063A002000200001SL"),
+                     QByteArray(kUrbana).replace("?>", "?>" + QByteArray(300 * 1024, ' ')));
+    EXPECT_EQ(pregunta(QStringLiteral("06063A002000200001SL"), {.direccion = lento.direccion(), .esperaMs = 1500}),
+              QString());
+
     std::unique_ptr<testsupport::ServidorHttpPrueba> servidor = std::make_unique<testsupport::ServidorHttpPrueba>();
     const QString direccion = servidor->direccion();
     servidor.reset(); // nobody listens there any more

@@ -3,11 +3,13 @@
 #include "outside/text/Rnumcad.h"
 #include "outside/text/Rvarias.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <pugixml.hpp>
 
 #include <array>
+#include <bit>
 #include <sstream>
 
 namespace {
@@ -125,18 +127,69 @@ QList<SeccionNota> secciones(const Texto& texto)
 
 // ---- Registry data ----
 
+// Recognised text mistakes letters and digits that look alike. The property number (positions
+// 15-18) and the start of the parcel are digits and the control letters letters; the rest may be
+// either. The reference as read when it is valid; otherwise the reading of the doubtful characters
+// that the control letters accept with the fewest changes, when one has fewer than all others.
+QString referenciaLeida(const QString& leida)
+{
+    if (leida.size() != 20)
+        return {};
+    if (ReferenciaCatastralValida(leida))
+        return leida;
+    static const QHash<QChar, QChar> aLetra{{u'0', u'O'}, {u'5', u'S'}, {u'1', u'I'},
+                                            {u'8', u'B'}, {u'2', u'Z'}, {u'6', u'G'}};
+    static const QHash<QChar, QChar> aCifra{{u'O', u'0'}, {u'S', u'5'}, {u'I', u'1'},
+                                            {u'B', u'8'}, {u'Z', u'2'}, {u'G', u'6'}};
+    QString base = leida;
+    const auto fuerza = [&](qsizetype desde, qsizetype hasta, const QHash<QChar, QChar>& cambio) {
+        for (qsizetype i = desde; i < hasta; ++i)
+            base[i] = cambio.value(base[i], base[i]);
+    };
+    fuerza(0, 5, aCifra);
+    fuerza(14, 18, aCifra);
+    fuerza(18, 20, aLetra);
+    QList<qsizetype> dudosas;
+    for (qsizetype i = 5; i < 14; ++i)
+        if (aLetra.contains(base[i]) || aCifra.contains(base[i]))
+            dudosas.append(i);
+    // The fewest characters read otherwise; two readings as likely are no reading.
+    QString hallada;
+    int menosCambios = 0;
+    bool empate = false;
+    for (quint32 mascara = 0; mascara < (1u << dudosas.size()); ++mascara) {
+        QString candidata = base;
+        for (qsizetype b = 0; b < dudosas.size(); ++b) {
+            const QChar c = base[dudosas[b]];
+            if (mascara & (1u << b))
+                candidata[dudosas[b]] = aLetra.contains(c) ? aLetra.value(c) : aCifra.value(c);
+        }
+        if (!ReferenciaCatastralValida(candidata))
+            continue;
+        const int cambios = std::popcount(mascara);
+        if (hallada.isEmpty() || cambios < menosCambios) {
+            hallada = candidata;
+            menosCambios = cambios;
+            empate = false;
+        } else if (cambios == menosCambios) {
+            empate = true;
+        }
+    }
+    return empate ? QString() : hallada;
+}
+
 void datosRegistrales(const Texto& t, LecturaNotaSimple& l)
 {
     static const QRegularExpression registro(
         QStringLiteral(
-            R"(REGISTRO DE LA PROPIEDAD (?:DE )?([A-ZÑ][A-ZÑ' -]*?)(?:,? *(?:N *[º°O]\.?|N\.º|NUMERO|NUM\.) *(\d+))? *$)"),
+            R"(REGISTRO DE LA PROPIEDAD (?:DE )?([A-ZÑ][A-ZÑ' -]*?)(?:,? *(?:N *[º°O*?]+\.?|N\.º|NUMERO|NUM\.) *(\d+))? *$)"),
         Opcion::MultilineOption);
     const QRegularExpressionMatch r = registro.match(t.llano);
     l.plazaRegistro = t.escrito(r, 1);
     l.numeroRegistro = r.captured(2);
 
     static const QRegularExpression finca = patron(
-        R"(\bFINCA (?:REGISTRAL )?(?:DE [A-ZÑ' -]+? )?(?:N *[º°O]\.?|N\.º|NUMERO|NUM\.) *:? *(\d[\d.]*)(?: *\/ *(\d+))?)");
+        R"(\bFINCA (?:REGISTRAL )?(?:DE [A-ZÑ' -]+? )?(?:N *[º°O*?]+\.?|N\.º|NUMERO|NUM\.) *:? *(\d[\d.]*)(?: *\/ *(\d+))?)");
     const QRegularExpressionMatch f = finca.match(t.llano);
     l.numeroFinca = soloCifras(f.captured(1));
     l.subfinca = f.captured(2);
@@ -151,7 +204,7 @@ void datosRegistrales(const Texto& t, LecturaNotaSimple& l)
 
     QString referencia = primero(t.llano, patron(R"(REFERENCIA CATASTRAL *:? *([0-9A-ZÑ][0-9A-ZÑ -]*))"));
     referencia.remove(u' ').remove(u'-');
-    l.referenciaCatastral = ReferenciaCatastralValida(referencia.left(20)) ? referencia.left(20) : QString();
+    l.referenciaCatastral = referenciaLeida(referencia.left(20));
 }
 
 // ---- The finca ----
@@ -284,7 +337,7 @@ void direccion(const Texto& t, const QString& llanoDescripcion, qsizetype inicio
             if (v.captured(1) == QLatin1String(tipo.nombre))
                 l.tipoVia = QLatin1String(tipo.codigo);
         l.via = nombre(via, 2);
-        l.numero = primero(llano, patron(QStringLiteral(R"(\b(?:NUMERO|N *[º°]) *(\d+))")));
+        l.numero = primero(llano, patron(QStringLiteral(R"(\b(?:NUMERO|N *[º°*?]+) *(\d+))")));
         l.bloque = primero(llano, patron(QStringLiteral(R"(\bBLOQUE *([0-9A-ZÑ]+))")));
         l.escalera = primero(llano, patron(QStringLiteral(R"(\bESCALERA *([0-9A-ZÑ]+))")));
         l.planta = primero(llano, patron(QStringLiteral(R"(\bPLANTA *([0-9A-ZÑ]+))")));
