@@ -2,6 +2,7 @@
 
 #include "outside/config/ConfEscaner.h"
 #include "outside/config/ConfNorvel.h"
+#include "outside/config/ConfiguracionActual.h"
 
 #include <optional>
 
@@ -9,8 +10,8 @@ namespace {
 
 const TClaseConfEscaner& configuracion(std::optional<TClaseConfEscaner>& propia)
 {
-    if (oConfigEscaner)
-        return *oConfigEscaner;
+    if (HayConfiguracionActual())
+        return ConfiguracionActual();
     return propia.emplace();
 }
 

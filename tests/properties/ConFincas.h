@@ -6,6 +6,7 @@
 #include "properties/DMEscanerFincas.h"
 
 #include "outside/config/ConfEscaner.h"
+#include "outside/config/ConfiguracionActual.h"
 #include "outside/config/FicheroIni.h"
 
 #include <QTemporaryDir>
@@ -20,14 +21,14 @@ protected:
         EscribeIni(ini, QStringLiteral("NORVEL"), QStringLiteral("AliasEscaner"), alias());
         EscribeIni(ini, QStringLiteral("NORVEL"), QStringLiteral("CodigosPostales"), QStringLiteral("0"));
         configuracion_ = std::make_unique<TClaseConfEscaner>(ini);
-        oConfigEscaner = configuracion_.get();
+        enUso_ = std::make_unique<ConfiguracionEnUso>(*configuracion_);
         modulo_ = std::make_unique<TDMEscanerFincas>(alias());
         DMEscanerFincas = modulo_.get();
     }
     void TearDown() override
     {
         DMEscanerFincas = nullptr;
-        oConfigEscaner = nullptr;
+        enUso_.reset();
     }
 
     QString ficheroAjustes() const { return ajustes_.filePath(QStringLiteral("Velmora.ini")); }
@@ -43,5 +44,6 @@ protected:
 private:
     QTemporaryDir ajustes_;
     std::unique_ptr<TClaseConfEscaner> configuracion_;
+    std::unique_ptr<ConfiguracionEnUso> enUso_;
     std::unique_ptr<TDMEscanerFincas> modulo_;
 };

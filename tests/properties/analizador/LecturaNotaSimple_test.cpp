@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 
 #include "outside/config/ConfEscaner.h"
+#include "outside/config/ConfiguracionActual.h"
 #include "outside/config/FicheroIni.h"
 #include "outside/text/Rxml.h"
 
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -92,7 +94,7 @@ TEST(AnalizadorPropio, GivesTheRegistryNoteXmlWithTheCadastreSection)
     const QString ini = carpeta.filePath(QStringLiteral("Velmora.ini"));
     EscribeIni(ini, QStringLiteral("CATASTRO"), QStringLiteral("Servidor"), catastro.direccion());
     TClaseConfEscaner configuracion(ini);
-    oConfigEscaner = &configuracion;
+    std::optional<ConfiguracionEnUso> enUso(std::in_place, configuracion);
     const NotaInventada nota = NotasInventadas().at(0);
     catastro.sirve(
         QStringLiteral("/ovcservweb/OVCSWLocalizacionRC/OVCCallejero.asmx/Consulta_DNPRC?Provincia=&Municipio=&RC=")
@@ -104,7 +106,7 @@ TEST(AnalizadorPropio, GivesTheRegistryNoteXmlWithTheCadastreSection)
     QString xml;
     TAnalizadorNotasPropio analizador({pdf});
     testsupport::runOnWorker([&] { xml = analizador.Analiza(); });
-    oConfigEscaner = nullptr;
+    enUso.reset();
 
     pugi::xml_document documento;
     ASSERT_TRUE(CargaDocumentoXML(documento, xml)) << xml.toStdString();
