@@ -39,7 +39,7 @@ void ConectaAccionesBandeja(QWidget& ventana, TAccionesVelmora& acciones, TCinta
     const auto atiende = [&](const QString& nombre, std::function<void()> manejador) {
         acciones.Atiende(acciones.Accion(nombre), ventana, std::move(manejador));
     };
-    for (const QString sufijo : {QString(), QStringLiteral("2")}) {
+    for (const QString& sufijo : {QString(), QStringLiteral("2")}) {
         atiende(QStringLiteral("acPendientesProcesar") + sufijo, procesar);
         atiende(QStringLiteral("acPendientesRefrescar") + sufijo, [&bandeja] { bandeja.Refresca(); });
         atiende(QStringLiteral("acPendientesEliminar") + sufijo, [&bandeja] { bandeja.MarcaSeleccionada(); });
