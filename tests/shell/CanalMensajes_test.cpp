@@ -170,8 +170,9 @@ TEST_F(CanalEntreProcesos, UnSegundoReceptorVeQueYaSeEjecutaYUnoMuertoNoEstorba)
     QProcess& primero = arrancaReceptor(programa_);
     ASSERT_EQ(primero.readLine(), "escuchando\n");
 
+    // It may have ended before we wait for it, and then waitForFinished() says false.
     QProcess& segundo = arrancaReceptor(programa_);
-    ASSERT_TRUE(segundo.waitForFinished());
+    ASSERT_TRUE(segundo.state() == QProcess::NotRunning || segundo.waitForFinished());
     EXPECT_EQ(segundo.exitCode(), 2);
     EXPECT_EQ(segundo.readAll(), "ya en ejecucion\n");
     EXPECT_TRUE(ProgramaResponde(programa_));
@@ -195,8 +196,9 @@ TEST_F(CanalEntreProcesos, UnReceptorOcupadoSigueContandoComoEnEjecucion)
     ocupado.setSocketOptions(QLocalServer::UserAccessOption);
     ASSERT_TRUE(ocupado.listen(NombreServidor(programa_)));
 
+    // It may have ended before we wait for it, and then waitForFinished() says false.
     QProcess& segundo = arrancaReceptor(programa_);
-    ASSERT_TRUE(segundo.waitForFinished());
+    ASSERT_TRUE(segundo.state() == QProcess::NotRunning || segundo.waitForFinished());
     EXPECT_EQ(segundo.exitCode(), 2);
     EXPECT_TRUE(ProgramaResponde(programa_));
 }
