@@ -2,6 +2,7 @@
 // same notes scanned at 300 dpi. Counters: per-cent of DatosRegistrales and Finca fields read right
 // (an empty field counts right when the note does not give it) and how many were invented (read
 // where the note gives nothing). Each note's fields are printed as they go wrong.
+#include "EjecutaBenchmarks.h"
 #include "GeneradorNotas.h"
 
 #include "properties/analizador/LecturaNotaSimple.h"
@@ -79,11 +80,5 @@ BENCHMARK_CAPTURE(Analizador, escaneadas_300ppp, true)->Iterations(1)->Repetitio
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication aplicacion(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return EjecutaBenchmarks<QGuiApplication>(argc, argv);
 }

@@ -1,6 +1,7 @@
 // The station's two waits the user feels: a batch of 100 A4 scans arriving in the pending tray
 // (reduced-scale decode against a full decode scaled afterwards), and starting the program until its
 // window shows. Run with --benchmark_repetitions for medians.
+#include "EjecutaBenchmarks.h"
 #include "outside/config/ConfEscaner.h"
 #include "shell/CanalMensajes.h"
 #include "shell/ventanas/BandejaPendientes.h"
@@ -223,10 +224,5 @@ BENCHMARK(BM_ProcesoVacio)->UseManualTime()->Iterations(3)->Unit(benchmark::kMil
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return EjecutaBenchmarks<QApplication>(argc, argv);
 }

@@ -1,6 +1,7 @@
 // The client routines on the suite's table at its real size: the search the client window runs on
 // every document, and storing a new client (code, four tags). 100,000 clients by default;
 // VELMORA_BENCH_CLIENTES=1000000 for a large office.
+#include "EjecutaBenchmarks.h"
 #include "clients/BusquedaClientes.h"
 #include "clients/DMEscanerClientes.h"
 #include "clients/GuardadoClientes.h"
@@ -110,8 +111,5 @@ BENCHMARK(BM_ActualizaClienteNorvelNuevo)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication aplicacion(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    return EjecutaBenchmarks<QCoreApplication>(argc, argv);
 }

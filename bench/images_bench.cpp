@@ -1,5 +1,6 @@
 // Loading a scan scaled to a window control or a tray thumbnail: libturbojpeg's reduced-scale
 // decode against decoding the whole picture and scaling it afterwards.
+#include "EjecutaBenchmarks.h"
 #include "outside/images/Rimagen.h"
 
 #include <QCoreApplication>
@@ -71,9 +72,5 @@ BENCHMARK(BM_FullDecodeThenScale)->Apply(boxes);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv); // image format plug-ins
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return EjecutaBenchmarks<QCoreApplication>(argc, argv);
 }

@@ -2,9 +2,11 @@
 // one key to the grid filled, on the full municipality table of the demo database and on a postal
 // table of 100,000 streets. Loading each list happens once per window (the streets in a worker) and
 // is measured apart.
+#include "EjecutaBenchmarks.h"
 #include "clients/EstructuraClientes.h"
 #include "dbase/Table.h"
 #include "outside/config/ConfEscaner.h"
+#include "outside/config/ConfiguracionActual.h"
 #include "reference/BaseDemo.h"
 #include "reference/CodPostales.h"
 #include "reference/TablasReferencia.h"
@@ -31,6 +33,7 @@ constexpr int kCalles = 100000;
 struct Estacion {
     QTemporaryDir carpeta;
     std::unique_ptr<TClaseConfEscaner> configuracion;
+    std::unique_ptr<ConfiguracionEnUso> enUso;
 
     Estacion()
     {
@@ -39,7 +42,7 @@ struct Estacion {
         RegistraTablasReferencia();
         ConstruyeBaseDemo(alias());
         configuracion = std::make_unique<TClaseConfEscaner>(carpeta.filePath("Velmora.ini"));
-        oConfigEscaner = configuracion.get();
+        enUso = std::make_unique<ConfiguracionEnUso>(*configuracion);
         escribeCalles();
     }
     QString alias() const { return carpeta.filePath("norvel"); }
@@ -140,10 +143,5 @@ BENCHMARK(BM_CargaCalles)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return EjecutaBenchmarks<QApplication>(argc, argv);
 }
