@@ -1,5 +1,6 @@
 #include "shell/ventanas/MainVelmora.h"
 
+#include "clients/ventanas/ListadoClientes.h"
 #include "intake/EscaneoDocumentos.h"
 #include "intake/EstadoIntake.h"
 #include "intake/IncorporaListaArchivos.h"
@@ -194,6 +195,7 @@ void TFMainVelmora::ConectaAcciones()
             [this] { cinta_->AbreMenuBajo(*advPMEscanerPerfiles_, Accion("acPerfilCambiar")); });
     connect(advPMEscanerPerfiles_, &QMenu::aboutToShow, this, &TFMainVelmora::MarcaPerfilActivo);
     Atiende(Accion("acGeneralSalir"), [this] { close(); });
+    Atiende(Accion("acDatosClientes"), [this] { TFListadoClientes(this).exec(); });
     Atiende(Accion("acGeneralConfiguracion"), [this] {
         FichaConfiguracion(this, *config_);
         datos_.ActualizaAlias();

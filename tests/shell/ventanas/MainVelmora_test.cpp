@@ -141,6 +141,23 @@ TEST_F(Ventana, ActionsAndPanelsFollowTheSettings)
     EXPECT_FALSE(Habilitada("acPendientesGuardarComo"));
 }
 
+TEST_F(Ventana, ClientListActionOpensTheListOrSaysWhyNot)
+{
+    QDir(dir_.path()).mkpath("sinTablas");
+    Abre("[NORVEL]\nNorvel=1\nAlias=" + QFile::encodeName(Ruta("sinTablas")) + "\n");
+    QString abierta;
+    QTimer::singleShot(0, ventana_.get(), [&] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            abierta = modal->objectName();
+    });
+    ventana_->Accion("acDatosClientes")->trigger();
+    EXPECT_EQ(abierta, "TFListadoClientes");
+    // Without the suite's client table the list says so, naming the file, and closes.
+    ASSERT_FALSE(mensajes_.mensajes().isEmpty());
+    EXPECT_TRUE(mensajes_.mensajes().last().texto.contains("CLIENTES.DBF"))
+        << mensajes_.mensajes().last().texto.toStdString();
+}
+
 TEST_F(Ventana, RemoteModeAlwaysOnStartsRemoteAndCtrlRTogglesIt)
 {
     Abre("[CONEXION_REMOTA]\nServidor=1\nServidorSiempreActiva=1\n");
