@@ -48,7 +48,7 @@ int ModeloListadoClientes::Situa(BusquedaListado busqueda, const QString& texto)
             tabla_->Last();
         if (tabla_->GetBookmark() != 0) {
             const TBookmark hallado = tabla_->GetBookmark();
-            QList<Fila> antes = leeTramo(kTramo / 2, false, false, hayAnteriores_);
+            QList<Fila> antes = leeTramo(kAntesDelHallado, false, false, hayAnteriores_);
             std::reverse(antes.begin(), antes.end());
             tabla_->GotoBookmark(hallado);
             filas_ = antes + leeTramo(kTramo, true, true, haySiguientes_);

@@ -16,8 +16,10 @@ class ModeloListadoClientes : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum Columna { Apellidos, Nombre, Documento, Domicilio, NumeroDeColumnas };
-    // Clients read per stretch: a few screens of the grid.
-    static constexpr int kTramo = 64;
+    // Clients read per stretch: more than a screen of the grid. Positioning reads a few clients before
+    // the one found as well, so the grid can step back from it at once.
+    static constexpr int kTramo = 40;
+    static constexpr int kAntesDelHallado = 10;
 
     explicit ModeloListadoClientes(QObject* padre = nullptr);
     ~ModeloListadoClientes() override;
