@@ -2,6 +2,7 @@
 // every document, and storing a new client (code, four tags). 100,000 clients by default;
 // VELMORA_BENCH_CLIENTES=1000000 for a large office.
 #include "EjecutaBenchmarks.h"
+#include "EstacionClientes.h"
 #include "clients/BusquedaClientes.h"
 #include "clients/DMEscanerClientes.h"
 #include "clients/GuardadoClientes.h"
@@ -27,35 +28,12 @@ namespace {
 
 std::uint32_t clientes()
 {
-    const char* valor = std::getenv("VELMORA_BENCH_CLIENTES");
-    return valor ? static_cast<std::uint32_t>(std::strtoul(valor, nullptr, 10)) : 100000;
+    return ClientesDelBanco(100000);
 }
 
-// One station for the whole run: settings and the generated table in a temporary folder.
-struct Estacion {
-    QTemporaryDir carpeta;
-    std::unique_ptr<TClaseConfEscaner> configuracion;
-    std::optional<ConfiguracionEnUso> enUso;
-    TDMEscanerClientes modulo;
-    ServicioMensajesGuion mensajes;
-
-    Estacion()
-    {
-        qputenv("XDG_DATA_HOME", QFile::encodeName(carpeta.filePath("datos")));
-        QDir(carpeta.path()).mkpath("norvel");
-        dbase::sample::createClientes(carpeta.filePath("norvel/CLIENTES.DBF").toStdString(), clientes(),
-                                      CamposTablaClientes(), IndicesTablaClientes());
-        configuracion = std::make_unique<TClaseConfEscaner>(carpeta.filePath("Velmora.ini"));
-        configuracion->Escribe(Ajuste::Norvel, "1");
-        configuracion->Escribe(Ajuste::AliasNorvel, carpeta.filePath("norvel"));
-        enUso.emplace(*configuracion);
-        modulo.ActualizaAlias();
-    }
-};
-
-Estacion& estacion()
+EstacionClientes& estacion()
 {
-    static Estacion unica;
+    static EstacionClientes unica(clientes());
     return unica;
 }
 

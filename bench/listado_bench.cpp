@@ -2,20 +2,13 @@
 // painted grid, one more typed letter repositioning it, a page down in the grid, and what the process
 // grew by while doing all of it. 1,000,000 clients by default; VELMORA_BENCH_CLIENTES changes it.
 #include "EjecutaBenchmarks.h"
-#include "clients/DMEscanerClientes.h"
-#include "clients/EstructuraClientes.h"
+#include "EstacionClientes.h"
 #include "clients/ventanas/ListadoClientes.h"
-
-#include "SampleClientes.h"
-#include "outside/config/ConfiguracionActual.h"
-#include "outside/messages/ServicioMensajesGuion.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLineEdit>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
@@ -23,8 +16,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <memory>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -33,47 +24,12 @@ namespace {
 
 std::uint32_t clientes()
 {
-    const char* valor = std::getenv("VELMORA_BENCH_CLIENTES");
-    return valor ? static_cast<std::uint32_t>(std::strtoul(valor, nullptr, 10)) : 1000000;
+    return ClientesDelBanco(1000000);
 }
 
-// Resident set of this process, in kB.
-long MemoriaResidente()
+EstacionClientes& estacion()
 {
-    std::ifstream estado("/proc/self/status");
-    std::string linea;
-    while (std::getline(estado, linea)) {
-        if (linea.rfind("VmRSS:", 0) == 0)
-            return std::strtol(linea.c_str() + 6, nullptr, 10);
-    }
-    return 0;
-}
-
-// One station for the whole run: settings and the generated table in a temporary folder.
-struct Estacion {
-    QTemporaryDir carpeta;
-    std::unique_ptr<TClaseConfEscaner> configuracion;
-    std::optional<ConfiguracionEnUso> enUso;
-    TDMEscanerClientes modulo;
-    ServicioMensajesGuion mensajes;
-
-    Estacion()
-    {
-        qputenv("XDG_DATA_HOME", QFile::encodeName(carpeta.filePath("datos")));
-        QDir(carpeta.path()).mkpath("norvel");
-        dbase::sample::createClientes(carpeta.filePath("norvel/CLIENTES.DBF").toStdString(), clientes(),
-                                      CamposTablaClientes(), IndicesTablaClientes());
-        configuracion = std::make_unique<TClaseConfEscaner>(carpeta.filePath("Velmora.ini"));
-        configuracion->Escribe(Ajuste::Norvel, "1");
-        configuracion->Escribe(Ajuste::AliasNorvel, carpeta.filePath("norvel"));
-        enUso.emplace(*configuracion);
-        modulo.ActualizaAlias();
-    }
-};
-
-Estacion& estacion()
-{
-    static Estacion unica;
+    static EstacionClientes unica(clientes());
     return unica;
 }
 
