@@ -27,6 +27,18 @@ std::uint32_t clientes()
     return ClientesDelBanco(1000000);
 }
 
+// Resident set of this process, in kB.
+long MemoriaResidente()
+{
+    std::ifstream estado("/proc/self/status");
+    std::string linea;
+    while (std::getline(estado, linea)) {
+        if (linea.rfind("VmRSS:", 0) == 0)
+            return std::strtol(linea.c_str() + 6, nullptr, 10);
+    }
+    return 0;
+}
+
 EstacionClientes& estacion()
 {
     static EstacionClientes unica(clientes());
