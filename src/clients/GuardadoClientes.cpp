@@ -32,15 +32,16 @@ bool fallaAlGuardar(TTabla& clientes, const QString& texto, const QString& titul
     return false;
 }
 
-// Brings the spouses' records in line with a client whose spouse went from `anterior` to `actual`.
+// Brings the spouses' records in line with a client whose spouse went from `anterior` to `actual`,
+// and tells the operator when that took a spouse from an earlier marriage.
 void ajustaConyuges(int anterior, int actual, int codigo, int estadoCivil, int regimen)
 {
     if (anterior == actual)
         return;
-    if (anterior > 0)
-        Divorcia(anterior);
-    if (actual > 0)
-        Casa(actual, codigo, estadoCivil, regimen);
+    Divorcia(anterior, codigo);
+    const QString aviso = actual > 0 ? Casa(actual, codigo, estadoCivil, regimen) : QString();
+    if (!aviso.isEmpty())
+        Mensaje_Info(nullptr, aviso, QStringLiteral("Cónyuges"));
 }
 
 } // namespace
@@ -124,6 +125,8 @@ bool ModificaClienteNorvel(bool pbTodo)
             });
             anterior = modulo.TBClientesCONYUGE->AsInteger();
             actual = modulo.CDSCliente.FieldByName(QStringLiteral("CONYUGE"))->AsInteger();
+            if (actual == modulo.TBClientesCODCLIENTE->AsInteger())
+                actual = 0; // never a client's own spouse
             modulo.TBClientesCONYUGE->SetAsInteger(actual);
         }
         TBPost(clientes);

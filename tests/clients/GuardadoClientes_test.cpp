@@ -147,6 +147,51 @@ TEST_F(GuardadoClientesTest, CambiarDeConyugeDivorciaAlAnteriorYCasaAlNuevo)
     compruebaIndices(norvel("CLIENTES.DBF"));
 }
 
+// Whoever is stored, every link ends symmetric: no client is left pointing at someone married to
+// another, and the operator learns when an earlier marriage was undone.
+TEST_F(GuardadoClientesTest, LosEnlacesQuedanSimetricos)
+{
+    const struct {
+        const char* caso;
+        int guardado;
+        int conyuge;
+        qint64 conyuge40;
+        qint64 conyuge41;
+        qint64 conyuge57;
+        const char* aviso;
+    } casos[] = {
+        // 41 marries 40, who was married to 57: 57 is released and told about.
+        {"matrimonio anterior deshecho", 41, 40, 41, 40, 0,
+         "El cliente 57 (APELLIDOS 57, NOMBRE) ya no figura como cónyuge del cliente 40, que ahora lo es del "
+         "cliente 41."},
+        // 57 leaves 40, who has married 41 meanwhile: that marriage stays.
+        {"el anterior ya se ha vuelto a casar", 57, 0, 41, 40, 0, nullptr},
+        // 57 named as its own spouse: no self link, and 40 is released.
+        {"nunca su propio conyuge", 57, 57, 0, 0, 0, nullptr},
+    };
+    for (const auto& caso : casos) {
+        fijaEnlace(57, 40, 1, 1);
+        fijaEnlace(40, caso.guardado == 57 && caso.conyuge == 0 ? 41 : 57, 1, 1);
+        fijaEnlace(41, caso.guardado == 57 && caso.conyuge == 0 ? 40 : 0, 1, 1);
+        guion.olvidaMensajes();
+        TDNIStruct r = registro();
+        r.DNI = caso.guardado == 57 ? "12345678Z" : "41000000X";
+        r.CodigoConyuge = caso.conyuge;
+        guarda(caso.guardado, r);
+        EXPECT_EQ(lee(40).integer("CONYUGE").value_or(0), caso.conyuge40) << caso.caso;
+        EXPECT_EQ(lee(41).integer("CONYUGE").value_or(0), caso.conyuge41) << caso.caso;
+        EXPECT_EQ(lee(57).integer("CONYUGE").value_or(0), caso.conyuge57) << caso.caso;
+        if (caso.conyuge57 == 0 && caso.guardado != 57) {
+            EXPECT_EQ(lee(57).integer("ESTADOCIVI").value_or(0), 3) << caso.caso;
+        }
+        ASSERT_EQ(guion.mensajes().size(), caso.aviso ? 1 : 0) << caso.caso;
+        if (caso.aviso) {
+            EXPECT_EQ(guion.mensajes().first().texto, QString::fromUtf8(caso.aviso));
+        }
+    }
+    compruebaIndices(norvel("CLIENTES.DBF"));
+}
+
 TEST_F(GuardadoClientesTest, SinActualizarOSinLaSuiteSoloSeEscribeLaFicha)
 {
     TDNIStruct r = registro();
@@ -212,13 +257,14 @@ TEST_F(GuardadoClientesTest, UnCodigoNuevoQueQuedaEnCeroPideRepararLaTabla)
 
 TEST_F(GuardadoClientesTest, CasaDejaLaTablaEnSuRegistroYSuIndiceAunqueElConyugeNoExista)
 {
+    fijaEnlace(40, 57, 1, 1);
     TTabla& clientes = modulo.TBClientes;
     TBIndexa(QStringLiteral("DNI_NETO"), clientes);
     clientes.Open();
     ASSERT_TRUE(TBBusca(clientes, {"DNI_NETO", "12345678Z"}, true));
     Casa(999, 57, 1, 1);
     Casa(41, 57, 7, 4);
-    Divorcia(40);
+    Divorcia(40, 57);
     EXPECT_EQ(clientes.IndexName(), "DNI_NETO");
     EXPECT_EQ(modulo.TBClientesCODCLIENTE->AsInteger(), 57);
     clientes.Close();
