@@ -6,15 +6,26 @@
 //   erroneos_aceptados  answers that passed every check digit yet hold a wrong field, a name flagged
 //                       as doubtful for the operator not counted (target: 0)
 //   nombres_dudosos     answers whose names were flagged for the operator
-//   s_por_documento     seconds per document, decoding the JPEG included, on one core (target: 1)
+//   sexo_dudoso         answers that left a doubtful sex empty (counted neither right nor wrong)
+//   cpu_s_por_documento processor seconds per document, decoding the JPEG included, on one core
+//                       (target: 1); s_por_documento is the same in elapsed time, which other
+//                       programs sharing the machine lengthen
 // The set is made afresh from a fixed seed; VELMORA_BENCH_DOCUMENTOS sets its size (default 200).
+// With VELMORA_BENCH_DETALLE set, every answer that is not fully right is written to the error
+// output, field by field, expected against read.
 #include "identity/reconocimiento/LectorZona.h"
 #include "tools/documentos-prueba/DocumentosPrueba.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QTextStream>
 
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <unistd.h>
 
 using namespace documentosprueba;
 
@@ -22,6 +33,7 @@ namespace {
 
 struct Muestra {
     Documento documento;
+    Escaneo escaneo;
     QByteArray jpeg;
 };
 
@@ -38,7 +50,7 @@ const std::vector<Muestra>& Conjunto()
             Documento d = InventaDocumento(Clase(i % 4), azar);
             const Escaneo e = EscaneoAlAzar(azar);
             QByteArray jpeg = EscaneaEnCama(DibujaCaraConZona(d, e.ppp), e, azar);
-            muestras.push_back({std::move(d), std::move(jpeg)});
+            muestras.push_back({std::move(d), e, std::move(jpeg)});
         }
         return muestras;
     }();
@@ -50,10 +62,43 @@ bool NombresBien(const DatosZona& leido, const Documento& d)
     return leido.apellidos == d.apellidosZona() && leido.nombre == d.nombreZona();
 }
 
+// "expected -> read" for each field that differs.
+QString Diferencias(const DatosZona& leido, const Documento& d)
+{
+    QString texto;
+    const auto campo = [&texto](const char* nombre, const QString& esperado, const QString& visto) {
+        if (esperado != visto)
+            texto += QStringLiteral(" %1: %2 -> %3").arg(QLatin1String(nombre), esperado, visto);
+    };
+    campo("numero", d.numero, leido.numeroDocumento);
+    campo("neto", d.neto, leido.neto);
+    campo("apellidos", d.apellidosZona(), leido.apellidos);
+    campo("nombre", d.nombreZona(), leido.nombre);
+    campo("sexo", QString(d.sexo), leido.sexo.isNull() ? QString() : QString(leido.sexo));
+    campo("nacimiento", d.nacimiento.toString(Qt::ISODate), leido.nacimiento.toString(Qt::ISODate));
+    campo("caducidad", d.caducidad.toString(Qt::ISODate), leido.caducidad.toString(Qt::ISODate));
+    return texto;
+}
+
 bool DatosBien(const DatosZona& leido, const Documento& d)
 {
-    return leido.numeroDocumento == d.numero && leido.neto == d.neto && leido.sexo == d.sexo
-        && leido.nacimiento == d.nacimiento && leido.caducidad == d.caducidad;
+    return leido.numeroDocumento == d.numero && leido.neto == d.neto && leido.nacimiento == d.nacimiento
+        && leido.caducidad == d.caducidad;
+}
+
+void Detalle(qsizetype indice, const DatosZona& leido, const Muestra& m)
+{
+    const Documento& d = m.documento;
+    const Escaneo& e = m.escaneo;
+    const QString diferencias = leido.reconocido ? Diferencias(leido, d) : QStringLiteral(" no reconocido");
+    if (diferencias.isEmpty())
+        return;
+    QTextStream(stderr) << "documento " << indice << " (" << e.ppp << " ppp, " << e.grados << " grados"
+                        << (e.invertido ? ", invertido" : "") << (e.enEsquina ? ", en esquina" : "") << ", desenfoque "
+                        << e.desenfoque << ", ruido " << e.ruido << (e.pocoContraste ? ", poco contraste" : "")
+                        << ", jpeg " << e.calidadJpeg << ')' << (leido.nombreDudoso ? " nombre dudoso" : "") << ':'
+                        << diferencias << "\n  esperado: " << d.zona.join(u'|')
+                        << "\n  leido:    " << leido.lineas.join(u'|') << '\n';
 }
 
 void BM_ReconoceConjunto(benchmark::State& state)
@@ -64,32 +109,43 @@ void BM_ReconoceConjunto(benchmark::State& state)
         state.SkipWithError(lector.error().toStdString().c_str());
         return;
     }
+    const bool detalle = qEnvironmentVariableIsSet("VELMORA_BENCH_DETALLE");
     int correctos = 0;
     int erroneos = 0;
     int dudosos = 0;
+    int sexoDudoso = 0;
     double segundos = 0;
+    double segundosCpu = 0;
     for (auto _ : state) {
-        correctos = erroneos = dudosos = 0;
+        correctos = erroneos = dudosos = sexoDudoso = 0;
         QElapsedTimer reloj;
         reloj.start();
+        const std::clock_t cpu = std::clock();
         for (const Muestra& m : conjunto) {
             const DatosZona leido = lector.Lee(QImage::fromData(m.jpeg));
+            if (detalle)
+                Detalle(&m - conjunto.data(), leido, m);
             if (!leido.reconocido)
                 continue;
             const bool datos = DatosBien(leido, m.documento);
             const bool nombres = NombresBien(leido, m.documento);
-            correctos += datos && nombres ? 1 : 0;
-            erroneos += !datos || (!nombres && !leido.nombreDudoso) ? 1 : 0;
+            const bool sexo = leido.sexo == m.documento.sexo;
+            correctos += datos && nombres && sexo ? 1 : 0;
+            erroneos += !datos || (!nombres && !leido.nombreDudoso) || (!sexo && !leido.sexoDudoso) ? 1 : 0;
             dudosos += leido.nombreDudoso ? 1 : 0;
+            sexoDudoso += leido.sexoDudoso ? 1 : 0;
         }
         segundos = reloj.nsecsElapsed() / 1e9;
+        segundosCpu = double(std::clock() - cpu) / CLOCKS_PER_SEC;
     }
     const double n = double(conjunto.size());
     state.counters["documentos"] = n;
     state.counters["correctos_pct"] = 100.0 * correctos / n;
     state.counters["erroneos_aceptados"] = erroneos;
     state.counters["nombres_dudosos"] = dudosos;
+    state.counters["sexo_dudoso"] = sexoDudoso;
     state.counters["s_por_documento"] = segundos / n;
+    state.counters["cpu_s_por_documento"] = segundosCpu / n;
 }
 BENCHMARK(BM_ReconoceConjunto)->Iterations(1)->Unit(benchmark::kSecond);
 
@@ -97,8 +153,14 @@ BENCHMARK(BM_ReconoceConjunto)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv)
 {
-    // One core: Tesseract would otherwise spread its work over every core.
-    qputenv("OMP_THREAD_LIMIT", "1");
+    // One core: Tesseract would otherwise spread its work over every core. Its thread pool reads
+    // OMP_THREAD_LIMIT when the library loads, before main: the program starts again with it set.
+    if (qgetenv("OMP_THREAD_LIMIT") != "1") {
+        setenv("OMP_THREAD_LIMIT", "1", 1);
+        execv("/proc/self/exe", argv);
+        std::perror("/proc/self/exe");
+        return 1;
+    }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

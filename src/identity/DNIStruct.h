@@ -76,6 +76,9 @@ struct TDNIStruct {
     int CodigoConyuge = 0;
     QString TextoFechaValidez;
     TFechaHora FechaValidez = 0;
+    // The names were read without confidence (they have no check digit): the operator must compare
+    // them with the document before they are stored (see AvisoNombreDudoso).
+    bool NombreDudoso = false;
 };
 
 // Every text empty, numbers and dates 0, Autenticidad true, ClaseLetra "D", Nacionalidad "ESP":

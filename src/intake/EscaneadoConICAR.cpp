@@ -7,6 +7,7 @@
 #include "outside/text/Rnumcad.h"
 #include "outside/text/Rvarias.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <cmath>
 
@@ -14,12 +15,22 @@ namespace {
 
 // Document types of the record's coding.
 constexpr int kTipoNIF = 1;
+constexpr int kTipoNIE = 3;
 constexpr int kTipoPasaporte = 4;
+// The reader writes a few lines per image: a larger result file is no result of it.
+constexpr qint64 kTamanoMaximoResultado = 4 * 1024 * 1024;
 
 // One section of the result file.
 class SeccionICAR {
 public:
     SeccionICAR(QString fichero, QString seccion) : fichero_(std::move(fichero)), seccion_(std::move(seccion)) {}
+
+    bool tiene(const char* clave) const
+    {
+        // No value can hold a line break, so this default is never a real value.
+        const QString ausente = QStringLiteral("\n");
+        return texto(clave, ausente) != ausente;
+    }
 
     QString texto(const char* clave, const QString& porDefecto = {}) const
     {
@@ -60,11 +71,20 @@ void LeeLugarNacimiento(const QString& lugar, TDNIStruct& Dni)
     Dni.ProvinciaNacimiento = barra < 0 ? lugar : lugar.mid(barra + 1);
 }
 
+// A passport by the reader's word; otherwise an identity card, of a foreigner when its number is an
+// N.I.E.
+int TipoDe(const QString& tipo, const QString& numero)
+{
+    if (tipo == QStringLiteral("PASAPORTE"))
+        return kTipoPasaporte;
+    return tipo == QStringLiteral("NIE") || EsUnNie(DNI_Neto(numero)) ? kTipoNIE : kTipoNIF;
+}
+
 void LeeDatos(const SeccionICAR& seccion, TDNIStruct& Dni)
 {
     Dni.Autenticidad = seccion.logico("AUTENTICIDAD", true);
-    Dni.TipoDocumento = seccion.texto("TIPO_DOC") == QStringLiteral("PASAPORTE") ? kTipoPasaporte : kTipoNIF;
     Dni.DNI = seccion.texto("NUM_IDENTI");
+    Dni.TipoDocumento = TipoDe(seccion.texto("TIPO_DOC"), Dni.DNI);
     Dni.Sexo = SexoDe(seccion.texto("SEXO"));
     Dni.Nombre = seccion.texto("NOMBRE");
     Dni.Apellido1 = seccion.texto("APELLIDOS");
@@ -78,6 +98,21 @@ void LeeDatos(const SeccionICAR& seccion, TDNIStruct& Dni)
     Dni.Madre = seccion.texto("MADRE");
     Dni.FechaExpedicion = seccion.fecha("FECHA_EXPE");
     Dni.FechaValidez = seccion.fecha("FECHA_VAL");
+    // Our own reader also tells a nationality (empty when in doubt) and names read without confidence.
+    if (seccion.tiene("NACIONALIDAD"))
+        Dni.Nacionalidad = seccion.texto("NACIONALIDAD");
+    Dni.NombreDudoso = seccion.logico("NOMBRE_DUDOSO", false);
+}
+
+// The result file, unless it is too large to be one.
+bool ResultadoLegible(const QString& fichero)
+{
+    const QFileInfo info(fichero);
+    if (info.size() <= kTamanoMaximoResultado)
+        return true;
+    qWarning("%s: el fichero de resultados del lector es demasiado grande (%lld bytes); no se lee",
+             qPrintable(QDir::toNativeSeparators(fichero)), info.size());
+    return false;
 }
 
 void CompletaTexto(QString& destino, const QString& origen)
@@ -103,7 +138,7 @@ bool LeeFichero(const QString& Imagen, TDNIStruct& Dni)
 {
     InicializaStructDNI(Dni);
     const QString fichero = FicheroResultadoICAR();
-    if (!ExisteSeccionIni(fichero, Imagen))
+    if (!ResultadoLegible(fichero) || !ExisteSeccionIni(fichero, Imagen))
         return false;
     const SeccionICAR seccion(fichero, Imagen);
     LeeDatos(seccion, Dni);
@@ -123,6 +158,7 @@ bool LeeFichero(const QString& Imagen, TDNIStruct& Dni)
 void Mezcla(TDNIStruct& R, const TDNIStruct& B)
 {
     R.Autenticidad = R.Autenticidad && B.Autenticidad;
+    R.NombreDudoso = R.NombreDudoso || B.NombreDudoso;
     for (auto campo : {&TDNIStruct::DNI, &TDNIStruct::Sexo, &TDNIStruct::Domicilio, &TDNIStruct::Localidad,
                        &TDNIStruct::Provincia, &TDNIStruct::CodPostal, &TDNIStruct::LocalidadNacimiento,
                        &TDNIStruct::ProvinciaNacimiento, &TDNIStruct::Padre, &TDNIStruct::Madre})

@@ -4,6 +4,9 @@
 #include "intake/EscaneadoConICAR.h"
 #include "outside/config/FicheroIni.h"
 
+#include <QDir>
+#include <QFile>
+
 namespace {
 
 // A scan at this resolution keeps the zone's characters large enough to read.
@@ -53,6 +56,13 @@ bool TQrvICAR::process()
 
 bool TQrvICAR::Reconoce(const QString& imagen)
 {
+    // A session starts from an empty result file: a section left by an earlier one could name the
+    // same image file and lend it another person's data.
+    if (ficheros_.isEmpty() && QFile::exists(FicheroResultadoICAR()) && !QFile::remove(FicheroResultadoICAR())) {
+        error_ = QStringLiteral("%1: no se puede vaciar el fichero de resultados del lector")
+                     .arg(QDir::toNativeSeparators(FicheroResultadoICAR()));
+        return false;
+    }
     QString error;
     DatosZona zona = reconocedor_.LeeZona(imagen, &error);
     if (!zona.reconocido)
@@ -85,6 +95,8 @@ bool TQrvICAR::escribe(const QString& imagen, const DatosZona& zona, bool caraCo
                    {"SEXO", zona.sexo.isNull() ? QString() : QString(zona.sexo)},
                    {"NOMBRE", zona.nombre},
                    {"APELLIDOS", zona.apellidos},
+                   {"NOMBRE_DUDOSO", zona.nombreDudoso ? QStringLiteral("1") : QStringLiteral("0")},
+                   {"NACIONALIDAD", zona.nacionalidad},
                    {"FECHA_NAC", Fecha(zona.nacimiento)},
                    {"FECHA_VAL", Fecha(zona.caducidad)}};
     }

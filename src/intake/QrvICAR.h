@@ -24,9 +24,10 @@ public:
     // nothing was scanned (error() tells why) or the result file could not be written.
     bool process();
 
-    // Recognises an image already scanned and writes its section. The two faces of a card come one
-    // after the other: when only one of them holds the zone, the other face's section gets the
-    // person's data too, so that the pair reads back whole.
+    // Recognises an image already scanned and writes its section; the first image of a reader
+    // empties the result file. The two faces of a card come one after the other: when only one of
+    // them holds the zone, the other face's section gets the person's data too, so that the pair
+    // reads back whole.
     bool Reconoce(const QString& imagen);
 
     int NumeroFicheros() const { return int(ficheros_.size()); }

@@ -120,8 +120,22 @@ TEST_F(EscaneadoConICARTest, KeysReadAsTheReaderMeansThem)
              EXPECT_EQ(d.LocalidadNacimiento, "A");
              EXPECT_EQ(d.ProvinciaNacimiento, "B|C");
          }},
-        // A passport must never come out coded as an N.I.E.
+        // A passport must never come out coded as an N.I.E., nor an N.I.E. as an N.I.F.
         {"TIPO_DOC=PASAPORTE", [](const TDNIStruct& d) { EXPECT_EQ(d.TipoDocumento, 4); }},
+        {"TIPO_DOC=PASAPORTE\r\nNUM_IDENTI=X1234567L", [](const TDNIStruct& d) { EXPECT_EQ(d.TipoDocumento, 4); }},
+        {"TIPO_DOC=DNI\r\nNUM_IDENTI=x-1234567-l", [](const TDNIStruct& d) { EXPECT_EQ(d.TipoDocumento, 3); }},
+        {"TIPO_DOC=NIE", [](const TDNIStruct& d) { EXPECT_EQ(d.TipoDocumento, 3); }},
+        {"NUM_IDENTI=12345678Z", [](const TDNIStruct& d) { EXPECT_EQ(d.TipoDocumento, 1); }},
+        // Names read without confidence stay so; a nationality is taken only when the section has one.
+        {"NOMBRE_DUDOSO=1", [](const TDNIStruct& d) { EXPECT_TRUE(d.NombreDudoso); }},
+        {"NOMBRE_DUDOSO=0", [](const TDNIStruct& d) { EXPECT_FALSE(d.NombreDudoso); }},
+        {"NACIONALIDAD=FRA", [](const TDNIStruct& d) { EXPECT_EQ(d.Nacionalidad, "FRA"); }},
+        {"NACIONALIDAD=", [](const TDNIStruct& d) { EXPECT_EQ(d.Nacionalidad, ""); }},
+        {"NOMBRE=ANA",
+         [](const TDNIStruct& d) {
+             EXPECT_EQ(d.Nacionalidad, "ESP");
+             EXPECT_FALSE(d.NombreDudoso);
+         }},
         {"AUTENTICIDAD=0", [](const TDNIStruct& d) { EXPECT_FALSE(d.Autenticidad); }},
         {"AUTENTICIDAD=si", [](const TDNIStruct& d) { EXPECT_TRUE(d.Autenticidad); }},
         {"FECHA_NAC=no consta", [](const TDNIStruct& d) { EXPECT_EQ(d.FechaNacimiento, 0); }},
@@ -162,6 +176,24 @@ TEST_F(EscaneadoConICARTest, WhatTheReaderDidNotReadKeepsTheImages)
     EXPECT_FALSE(EscaneadoConICAR(sinReverso, kAnverso, kReverso));
     EXPECT_EQ(sinReverso.DNI, "12345678Z");
     EXPECT_EQ(sinReverso.ImagenReverso, kReverso);
+}
+
+TEST_F(EscaneadoConICARTest, ABackWithDoubtfulNamesMakesTheRecordDoubtful)
+{
+    escribe(kDosCaras + "NOMBRE_DUDOSO=1\r\n");
+    TDNIStruct dni;
+    ASSERT_TRUE(EscaneadoConICAR(dni, kAnverso, kReverso));
+    EXPECT_TRUE(dni.NombreDudoso);
+}
+
+TEST_F(EscaneadoConICARTest, AResultFileTooLargeToBeTheReadersIsNotRead)
+{
+    QByteArray grande = "[/img/x.jpg]\r\nNUM_IDENTI=12345678Z\r\n[relleno]\r\n";
+    grande += "TEXTO=" + QByteArray(5 * 1024 * 1024, 'A') + "\r\n";
+    escribe(grande);
+    TDNIStruct dni;
+    EXPECT_FALSE(LeeFichero("/img/x.jpg", dni));
+    EXPECT_EQ(dni.DNI, "");
 }
 
 TEST(SustituyeCaracter, ReplacesEveryOccurrence)

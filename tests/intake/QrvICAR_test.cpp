@@ -2,6 +2,7 @@
 
 #include "TestSupport.h"
 #include "identity/DNIStruct.h"
+#include "identity/reconocimiento/ReconocedorIdentidad.h"
 #include "intake/EscaneadoConICAR.h"
 #include "outside/text/Rnumcad.h"
 #include "outside/text/Rvarias.h"
@@ -75,6 +76,45 @@ TEST_F(QrvICARTest, UnaTarjetaLeidaPorSaneSeLeeDeIcarIni)
     EXPECT_EQ(dni.ImagenAnverso, anverso);
     EXPECT_EQ(dni.ImagenReverso, reverso);
     EXPECT_EQ(dni.TextoReverso, d.zona.join("\r\n"));
+}
+
+// A recogniser that reads the same zone on every page.
+class ReconocedorFijo final : public ReconocedorIdentidad {
+public:
+    explicit ReconocedorFijo(DatosZona zona) : zona_(std::move(zona)) {}
+    DatosZona LeeZona(const QString&, QString*) override { return zona_; }
+
+private:
+    DatosZona zona_;
+};
+
+TEST_F(QrvICARTest, CadaSesionEmpiezaSinLoQueDejoOtra)
+{
+    const QString imagen = imagenes_.filePath(QStringLiteral("IMAGEN0001.jpg"));
+    testsupport::writeText(FicheroResultadoICAR(),
+                           "[" + imagen.toUtf8()
+                               + "]\r\nNUM_IDENTI=99999999R\r\n"
+                                 "APELLIDOS=DE OTRA PERSONA\r\nDIRECCION=C. VIEJA 1\r\n");
+    DatosZona zona;
+    zona.reconocido = true;
+    zona.clase = ClaseDocumentoZona::Pasaporte;
+    zona.neto = QStringLiteral("LHG425421");
+    zona.apellidos = QStringLiteral("NUNEZ DEL RIO");
+    zona.nombre = QStringLiteral("ZOE");
+    zona.nombreDudoso = true;
+    zona.nacionalidadDudosa = true;
+    ReconocedorFijo reconocedor(zona);
+    TQrvICAR lector(imagenes_.path(), QStringLiteral("pnm:0"), &reconocedor);
+    ASSERT_TRUE(lector.Reconoce(imagen)) << lector.error().toStdString();
+
+    TDNIStruct dni;
+    ASSERT_TRUE(LeeFichero(imagen, dni));
+    EXPECT_EQ(dni.DNI, "LHG425421");
+    EXPECT_EQ(dni.TipoDocumento, 4);
+    EXPECT_EQ(dni.Apellido1, "NUNEZ DEL RIO");
+    EXPECT_EQ(dni.Domicilio, "");
+    EXPECT_TRUE(dni.NombreDudoso);
+    EXPECT_EQ(dni.Nacionalidad, "");
 }
 
 TEST_F(QrvICARTest, UnFicheroQueNoEstaNoEsUnaLectura)

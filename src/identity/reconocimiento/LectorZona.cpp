@@ -26,6 +26,11 @@ constexpr double kAlturaLectura = 20.0;
 constexpr qint64 kPixelesMaximos = 300'000'000;
 // A skew Leptonica is less sure of than this is noise.
 constexpr float kConfianzaGiro = 1.0F;
+// Skews (degrees) tried when the page's own gives no zone: the search finds the zone's lines up to
+// about a degree off.
+constexpr float kGirosBusqueda[] = {-1.0F, 1.0F, -2.0F, 2.0F, -3.0F, 3.0F, -4.0F, 4.0F};
+// Sauvola's factor for finding the zone, the usual one first.
+constexpr float kUmbralesBusqueda[] = {0.34F, 0.2F};
 // Bands tried per page, best first.
 constexpr int kBandasMaximas = 3;
 constexpr double kMm = 1.0 / 25.4;
@@ -164,8 +169,10 @@ struct LineaConCentros : LineaLeida {
 };
 
 // The zone is printed on a fixed pitch, every position holding one character (fillers included):
-// the lines rebuilt cell by cell, so that a character read twice in one cell counts once (the surer
-// reading stays) and a cell left empty becomes a filler read with no confidence.
+// the lines rebuilt cell by cell, so that a character read twice in one cell counts once. Two
+// different characters read in one cell leave the surer one with no confidence (the check digits
+// may not tell them apart: see InterpretaZona), and a cell left empty becomes a filler read with
+// no confidence.
 QList<LineaLeida> EnCeldas(const QList<LineaConCentros>& lineas, int largo)
 {
     std::vector<double> pasos;
@@ -186,15 +193,23 @@ QList<LineaLeida> EnCeldas(const QList<LineaConCentros>& lineas, int largo)
     QList<LineaLeida> resultado;
     for (const LineaConCentros& l : lineas) {
         LineaLeida celdas{QString(largo, u'<'), QList<float>(largo, -1.0F)};
+        std::vector<bool> disputada(largo, false);
         for (qsizetype i = 0; i < l.texto.size(); ++i) {
             const int celda = int(std::lround((l.centros.at(i) - primero) / paso));
-            if (celda < 0 || celda >= largo || celdas.confianza.at(celda) >= l.confianza.at(i))
+            if (celda < 0 || celda >= largo)
+                continue;
+            const bool ocupada = celdas.confianza.at(celda) >= 0;
+            if (ocupada && celdas.texto.at(celda) != l.texto.at(i))
+                disputada[celda] = true;
+            if (ocupada && celdas.confianza.at(celda) >= l.confianza.at(i))
                 continue;
             celdas.texto[celda] = l.texto.at(i);
             celdas.confianza[celda] = l.confianza.at(i);
         }
-        for (float& c : celdas.confianza)
-            c = std::max(c, 0.0F);
+        for (int celda = 0; celda < largo; ++celda) {
+            if (disputada[celda] || celdas.confianza.at(celda) < 0)
+                celdas.confianza[celda] = 0;
+        }
         resultado << celdas;
     }
     return resultado;
@@ -230,6 +245,26 @@ DatosZona InterpretaGrupos(const QList<LineaConCentros>& lineas, const QDate& ho
             ultimo.lineas << l.texto;
     }
     return ultimo;
+}
+
+// The first reading of a zone checked against a second one (see LectorZona::Motor::LeeBanda).
+void Coteja(DatosZona& datos, const DatosZona& otra)
+{
+    if (datos.numeroDocumento != otra.numeroDocumento || datos.neto != otra.neto || datos.nacimiento != otra.nacimiento
+        || datos.caducidad != otra.caducidad || datos.numeroPersonal != otra.numeroPersonal) {
+        datos.reconocido = false;
+        return;
+    }
+    const bool mismosNombres = datos.apellidos == otra.apellidos && datos.nombre == otra.nombre;
+    datos.nombreDudoso = datos.nombreDudoso || otra.nombreDudoso || !mismosNombres;
+    if (datos.sexo != otra.sexo || otra.sexoDudoso) {
+        datos.sexo = QChar();
+        datos.sexoDudoso = true;
+    }
+    if (datos.nacionalidad != otra.nacionalidad || otra.nacionalidadDudosa) {
+        datos.nacionalidad.clear();
+        datos.nacionalidadDudosa = true;
+    }
 }
 
 struct LectorZona::Motor {
@@ -281,9 +316,11 @@ struct LectorZona::Motor {
         return InterpretaGrupos(LeeLineas(lectura.get()), hoy);
     }
 
-    // The band read the right way up and upside down, at the reading size and a little off it. The
-    // names, which no check digit guards, are read a second time at another size: a name the two
-    // readings do not agree on is doubtful, and a doubtful one gives way to a sure one.
+    // The band read the right way up and upside down, at the reading size and a little off it. A
+    // recognised zone is read a second time at another size. Where the two readings differ in what
+    // the check digits guard, one of them passed its checks by a confusion they cannot see, and the
+    // zone is not recognised. Names, sex and nationality have no check digit: names the two readings
+    // do not agree on are doubtful, and so are a sex or a nationality either reading doubts.
     DatosZona LeeBanda(Pix* banda, double alturaLinea, const QDate& hoy)
     {
         const double base = std::min(1.0, kAlturaLectura / alturaLinea);
@@ -293,12 +330,8 @@ struct LectorZona::Motor {
                 DatosZona datos = LeeEscalada(banda, base * ajuste, invertida, hoy);
                 if (datos.reconocido) {
                     const DatosZona otra = LeeEscalada(banda, base * (ajuste == 1.0 ? 0.8 : 1.0), invertida, hoy);
-                    if (otra.reconocido && otra.lineas.mid(0, 2) == datos.lineas.mid(0, 2)) {
-                        if (datos.nombreDudoso && !otra.nombreDudoso)
-                            return otra;
-                        if (otra.apellidos != datos.apellidos || otra.nombre != datos.nombre)
-                            datos.nombreDudoso = true;
-                    }
+                    if (otra.reconocido)
+                        Coteja(datos, otra);
                     return datos;
                 }
                 if (!datos.lineas.isEmpty() && (ultimo.lineas.isEmpty() || !invertida))
@@ -383,23 +416,39 @@ DatosZona LectorZona::Lee(const QImage& pagina, const QDate& hoy)
     const PixPtr completa = AGris(pagina);
     const PixPtr reducida(reduccion < 1.0 ? pixScaleAreaMap(completa.get(), float(reduccion), float(reduccion))
                                           : pixClone(completa.get()));
-    Pix* binaria = nullptr;
-    if (pixSauvolaBinarize(reducida.get(), 7, 0.34F, 1, nullptr, nullptr, nullptr, &binaria) != 0)
-        return {};
-    const PixPtr binariaPtr(binaria);
-    float grados = 0;
-    float confianza = 0;
-    if (pixFindSkew(binaria, &grados, &confianza) != 0 || confianza < kConfianzaGiro)
-        grados = 0;
-    // A page with little text gives a doubtful skew: the page as it lies is tried too.
     DatosZona ultimo;
-    for (float intento : {grados, 0.0F}) {
-        DatosZona datos = motor_->LeeGirada(completa.get(), reducida.get(), binaria, intento, ppp, reduccion, hoy);
-        if (datos.reconocido)
-            return datos;
-        if (ultimo.lineas.isEmpty())
-            ultimo = datos;
-        if (grados == 0)
+    // A faint or blurred scan breaks the zone's characters apart at the usual threshold: a more
+    // lenient one is tried when the usual one shows no zone.
+    for (float umbral : kUmbralesBusqueda) {
+        Pix* binaria = nullptr;
+        if (pixSauvolaBinarize(reducida.get(), 7, umbral, 1, nullptr, nullptr, nullptr, &binaria) != 0)
+            return ultimo;
+        const PixPtr binariaPtr(binaria);
+        float grados = 0;
+        float confianza = 0;
+        if (pixFindSkew(binaria, &grados, &confianza) != 0 || confianza < kConfianzaGiro)
+            grados = 0;
+        // A page with little text gives a doubtful skew: the page as it lies is tried too and, when
+        // no zone turns up at all, a few skews in turn until one shows it (finding none costs little).
+        std::vector<float> intentos{grados};
+        if (grados != 0)
+            intentos.push_back(0);
+        const size_t buscados = intentos.size();
+        for (float g : kGirosBusqueda) {
+            if (std::abs(g - grados) > 0.5F)
+                intentos.push_back(g);
+        }
+        for (size_t i = 0; i < intentos.size(); ++i) {
+            if (i >= buscados && !ultimo.lineas.isEmpty())
+                break;
+            DatosZona datos =
+                motor_->LeeGirada(completa.get(), reducida.get(), binaria, intentos[i], ppp, reduccion, hoy);
+            if (datos.reconocido)
+                return datos;
+            if (ultimo.lineas.isEmpty())
+                ultimo = std::move(datos);
+        }
+        if (!ultimo.lineas.isEmpty())
             break;
     }
     return ultimo;

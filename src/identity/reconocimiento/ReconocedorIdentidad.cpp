@@ -55,12 +55,14 @@ void RellenaDNI(const DatosZona& zona, TDNIStruct& Dni)
     Dni.Nombre = zona.nombre;
     Dni.Apellido1 = zona.apellidos;
     Dni.Apellido2.clear();
+    Dni.NombreDudoso = zona.nombreDudoso;
     Dni.Sexo = zona.sexo == u'M' ? QStringLiteral("H") : zona.sexo == u'F' ? QStringLiteral("M") : QString();
     Dni.FechaNacimiento = AFecha(zona.nacimiento);
     Dni.TextoFechaNacimiento = TextoFecha(zona.nacimiento);
     Dni.FechaValidez = AFecha(zona.caducidad);
     Dni.TextoFechaValidez = TextoFecha(zona.caducidad);
-    if (!zona.nacionalidad.isEmpty())
+    // A nationality the zone leaves in doubt is no reason to assume the default one.
+    if (!zona.nacionalidad.isEmpty() || zona.nacionalidadDudosa)
         Dni.Nacionalidad = zona.nacionalidad;
 }
 

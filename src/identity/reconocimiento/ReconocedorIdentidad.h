@@ -53,6 +53,6 @@ private:
 // The recogniser the program uses unless told otherwise (one per process).
 ReconocedorIdentidad& ReconocedorPorDefecto();
 
-// The record's fields from a recognised zone: number (net and shown), type, names, sex, dates,
-// nationality, and the zone's lines as the text of the face it is on.
+// The record's fields from a recognised zone: number (net and shown), type, names (NombreDudoso when
+// they need the operator's look), sex, dates, nationality (empty when doubtful).
 void RellenaDNI(const DatosZona& zona, TDNIStruct& Dni);

@@ -13,8 +13,9 @@ namespace {
 constexpr int kLargoTarjeta = 30;
 constexpr int kLargoPasaporte = 44;
 constexpr QChar kRelleno = u'<';
-// Below this a name character is not trusted without the operator's look.
-constexpr float kConfianzaNombre = 80.0F;
+// A character no check digit guards (names, sex, nationality), or one the check digits cannot tell
+// from its twin (see Gemelo), is trusted only when read with at least this confidence.
+constexpr float kConfianzaSegura = 97.0F;
 // Readings tried per field and per zone before the zone is given up as too damaged.
 constexpr qsizetype kTopeLecturas = 512;
 
@@ -22,15 +23,17 @@ constexpr qsizetype kTopeLecturas = 512;
 // 'A' any character of the zone as read.
 QString Alternativas(QChar leido, QChar clase)
 {
-    // Only confusions the check digits can see: a letter worth the digit plus 10, 20 or 30 (L and 1,
-    // G and 6, U and 0) weighs the same in every check, so it is never taken for that digit.
-    static const QHash<QChar, QString> digitos = {
-        {u'O', QStringLiteral("0")}, {u'Q', QStringLiteral("0")}, {u'D', QStringLiteral("0")},
-        {u'I', QStringLiteral("1")}, {u'T', QStringLiteral("1")}, {u'Z', QStringLiteral("2")},
-        {u'A', QStringLiteral("4")}, {u'S', QStringLiteral("5")}, {u'B', QStringLiteral("8")}};
+    // G for 6 and S for 8 weigh the same in every check (see Gemelo): only the shape of the field
+    // tells them apart, and where it cannot the reading is checked by its confidence.
+    static const QHash<QChar, QString> digitos = {{u'O', QStringLiteral("0")}, {u'Q', QStringLiteral("0")},
+                                                  {u'D', QStringLiteral("0")}, {u'I', QStringLiteral("1")},
+                                                  {u'T', QStringLiteral("1")}, {u'Z', QStringLiteral("2")},
+                                                  {u'A', QStringLiteral("4")}, {u'S', QStringLiteral("58")},
+                                                  {u'G', QStringLiteral("6")}, {u'B', QStringLiteral("8")}};
     static const QHash<QChar, QString> letras = {{u'0', QStringLiteral("ODQ")}, {u'1', QStringLiteral("I")},
                                                  {u'2', QStringLiteral("Z")},   {u'4', QStringLiteral("A")},
-                                                 {u'5', QStringLiteral("S")},   {u'8', QStringLiteral("B")}};
+                                                 {u'5', QStringLiteral("S")},   {u'6', QStringLiteral("G")},
+                                                 {u'8', QStringLiteral("BS")}};
     const bool digito = leido >= u'0' && leido <= u'9';
     const bool letra = leido >= u'A' && leido <= u'Z';
     switch (clase.unicode()) {
@@ -44,6 +47,11 @@ QString Alternativas(QChar leido, QChar clase)
         return QString(kRelleno);
     case u'S':
         return leido == u'M' || leido == u'F' || leido == kRelleno ? QString(leido) : QString();
+    case u'P':
+        // First character of a Spanish person's number: a digit, or X, Y, Z for an N.I.E.
+        if (leido == u'2')
+            return QStringLiteral("2Z");
+        return digito || leido == u'X' || leido == u'Y' || leido == u'Z' ? QString(leido) : digitos.value(leido);
     default:
         return digito || letra || leido == kRelleno ? QString(leido) : QString();
     }
@@ -82,7 +90,7 @@ int Desajustes(const QString& valor, const QString& forma)
 {
     int n = 0;
     for (qsizetype i = 0; i < valor.size(); ++i)
-        n += Alternativas(valor.at(i), forma.at(i)) != QString(valor.at(i)) ? 1 : 0;
+        n += Alternativas(valor.at(i), forma.at(i)).contains(valor.at(i)) ? 0 : 1;
     return n;
 }
 
@@ -149,13 +157,14 @@ QString SinRelleno(const QString& texto)
 // Brings a structured line to its length where the recogniser added or dropped characters: a lone
 // letter between fillers inside [desde, end - cola) is a filler read wrong, and the longest filler run
 // there takes up or gives back the difference. The check digits judge the result.
-QString AjustaLargo(QString linea, int largo, int desde, int cola)
+void AjustaLargo(LineaLeida& leida, int largo, int desde, int cola)
 {
-    if (linea.size() == largo)
-        return linea;
+    QString& linea = leida.texto;
     for (qsizetype i = linea.size() - cola - 2; i > desde && linea.size() > largo; --i) {
-        if (linea.at(i) != kRelleno && linea.at(i - 1) == kRelleno && linea.at(i + 1) == kRelleno)
+        if (linea.at(i) != kRelleno && linea.at(i - 1) == kRelleno && linea.at(i + 1) == kRelleno) {
             linea.remove(i, 1);
+            leida.confianza.remove(i);
+        }
     }
     while (linea.size() != largo) {
         const qsizetype fin = linea.size() - cola;
@@ -172,13 +181,15 @@ QString AjustaLargo(QString linea, int largo, int desde, int cola)
             i = j + 1;
         }
         if (mejorInicio < 0)
-            return linea; // nothing to take from: the check digits will refuse it
-        if (linea.size() > largo)
+            return; // nothing to take from: the check digits will refuse it
+        if (linea.size() > largo) {
             linea.remove(mejorInicio, 1);
-        else
+            leida.confianza.remove(mejorInicio);
+        } else {
             linea.insert(mejorInicio, kRelleno);
+            leida.confianza.insert(mejorInicio, kConfianzaSegura);
+        }
     }
-    return linea;
 }
 
 struct Nombres {
@@ -188,7 +199,8 @@ struct Nombres {
 };
 
 // The name field: surnames, "<<", given names; anything after the next "<<" is fillers read wrong.
-Nombres LeeNombres(const QString& campo, const QList<float>& confianza, int desplazamiento)
+// Every character up to the end of the given names must have been read with confidence.
+Nombres LeeNombres(const QString& campo, const QList<float>& confianza)
 {
     Nombres nombres;
     QString texto;
@@ -213,8 +225,7 @@ Nombres LeeNombres(const QString& campo, const QList<float>& confianza, int desp
         finUsado = separador + 2 + finSecundario;
     }
     for (qsizetype i = 0; i <= finUsado && i < texto.size(); ++i) {
-        const qsizetype j = i + desplazamiento;
-        if (j < confianza.size() && confianza.at(j) < kConfianzaNombre)
+        if (confianza.at(i) < kConfianzaSegura)
             nombres.dudoso = true;
     }
     nombres.apellidos = SinRelleno(primario).replace(kRelleno, u' ').simplified();
@@ -224,16 +235,19 @@ Nombres LeeNombres(const QString& campo, const QList<float>& confianza, int desp
 
 // The name line brought to its length. A character read twice or dropped may lie inside the name,
 // where nothing can tell: the names are then doubtful, unless a short line still ends in fillers.
-QString AjustaLineaNombre(QString linea, int largo, bool& dudoso)
+void AjustaLineaNombre(LineaLeida& linea, int largo, bool& dudoso)
 {
-    if (linea.size() > largo)
+    if (linea.texto.size() > largo)
         dudoso = true;
-    if (linea.size() < largo) {
-        if (!linea.endsWith(kRelleno))
+    if (linea.texto.size() < largo) {
+        if (!linea.texto.endsWith(kRelleno))
             dudoso = true;
-        linea += Repite(kRelleno, largo - int(linea.size()));
+        const int faltan = largo - int(linea.texto.size());
+        linea.texto += Repite(kRelleno, faltan);
+        linea.confianza += QList<float>(faltan, kConfianzaSegura);
     }
-    return linea.left(largo);
+    linea.texto.truncate(largo);
+    linea.confianza.resize(largo);
 }
 
 QDate FechaZona(const QString& yymmdd, int siglo)
@@ -242,12 +256,16 @@ QDate FechaZona(const QString& yymmdd, int siglo)
     return QDate(siglo + yy, yymmdd.mid(2, 2).toInt(), yymmdd.mid(4, 2).toInt());
 }
 
-QString Normaliza(const QString& linea)
+// Spaces dropped, capitals; a line given without confidences counts as read with full confidence.
+LineaLeida Normaliza(const LineaLeida& linea)
 {
-    QString resultado;
-    for (QChar c : linea) {
-        if (!c.isSpace())
-            resultado += c.toUpper();
+    LineaLeida resultado;
+    for (qsizetype i = 0; i < linea.texto.size(); ++i) {
+        const QChar c = linea.texto.at(i);
+        if (c.isSpace())
+            continue;
+        resultado.texto += c.toUpper();
+        resultado.confianza += i < linea.confianza.size() ? linea.confianza.at(i) : 100.0F;
     }
     return resultado;
 }
@@ -297,11 +315,63 @@ QStringList Combinacion(const QStringList& lineas, const Disposicion& d,
 }
 
 // Document numbers are read only in the shapes documents use: a number read as it came could hold a
-// letter the check digit cannot tell from a digit (see Alternativas).
-QStringList FormasNumero()
+// letter the check digit cannot tell from a digit (see Gemelo). Spanish documents have few shapes,
+// none of which a twin turns into another: identity cards ("ID") carry a support number of three
+// letters and six digits or, on the older ones, the DNI; residence cards a letter and eight digits;
+// passports three letters and six digits. Passports of other states have many.
+enum class Emisor { Otro, EspanaDNI, EspanaResidencia, EspanaPasaporte };
+
+QStringList FormasNumero(Emisor emisor)
 {
+    switch (emisor) {
+    case Emisor::EspanaDNI:
+        return {QStringLiteral("LLLDDDDDD"), QStringLiteral("DDDDDDDDL")};
+    case Emisor::EspanaResidencia:
+        return {QStringLiteral("LDDDDDDDD")};
+    case Emisor::EspanaPasaporte:
+        return {QStringLiteral("LLLDDDDDD")};
+    case Emisor::Otro:
+        break;
+    }
     return {QStringLiteral("LLLDDDDDD"), QStringLiteral("DDDDDDDDL"), QStringLiteral("LDDDDDDDD"),
             QStringLiteral("LLDDDDDDD"), QStringLiteral("DDLLDDDDD"), QStringLiteral("DDDDDDDDD")};
+}
+
+// The character that weighs the same as `c` in every check digit and is easily read for it: G and 6
+// (16 and 6), S and 8 (28 and 8). Null when there is none.
+QChar Gemelo(QChar c)
+{
+    static const QHash<QChar, QChar> gemelos = {{u'G', u'6'}, {u'6', u'G'}, {u'S', u'8'}, {u'8', u'S'}};
+    return gemelos.value(c);
+}
+
+bool Encaja(const QString& valor, const QString& forma)
+{
+    for (qsizetype i = 0; i < valor.size(); ++i) {
+        if (!Alternativas(valor.at(i), forma.at(i)).contains(valor.at(i)))
+            return false;
+    }
+    return true;
+}
+
+// Whether a field of the zone holds a character whose twin would fit the field as well: the check
+// digits pass either way, so only a reading made with confidence may stand.
+bool GemeloDudoso(const QList<LineaLeida>& zona, const Campo& campo)
+{
+    const LineaLeida& linea = zona.at(campo.linea);
+    const QString valor = linea.texto.mid(campo.inicio, campo.largo);
+    for (qsizetype i = 0; i < valor.size(); ++i) {
+        const QChar gemelo = Gemelo(valor.at(i));
+        if (gemelo.isNull() || linea.confianza.at(campo.inicio + i) >= kConfianzaSegura)
+            continue;
+        QString otro = valor;
+        otro[i] = gemelo;
+        for (const QString& forma : campo.formas) {
+            if (Encaja(otro, forma))
+                return true;
+        }
+    }
+    return false;
 }
 
 Campo Fecha(int linea, int inicio)
@@ -309,12 +379,13 @@ Campo Fecha(int linea, int inicio)
     return {linea, inicio, 6, {QStringLiteral("DDDDDD")}, true};
 }
 
-Disposicion Tarjeta(bool espanola)
+Disposicion Tarjeta(bool espanola, bool dni)
 {
-    const QStringList numero = FormasNumero();
-    const QStringList opcional = espanola
-        ? QStringList{QStringLiteral("DDDDDDDDLRRRRRR"), QStringLiteral("LDDDDDDDLRRRRRR"), Repite(u'R', 15)}
-        : QStringList{Repite(u'A', 15)};
+    const QStringList numero = FormasNumero(!espanola ? Emisor::Otro
+                                                : dni ? Emisor::EspanaDNI
+                                                      : Emisor::EspanaResidencia);
+    const QStringList opcional =
+        espanola ? QStringList{QStringLiteral("PDDDDDDDLRRRRRR"), Repite(u'R', 15)} : QStringList{Repite(u'A', 15)};
     const QStringList opcional2 = espanola ? QStringList{Repite(u'R', 11)} : QStringList{Repite(u'A', 11)};
     Disposicion d;
     d.largo = kLargoTarjeta;
@@ -335,25 +406,22 @@ Disposicion Tarjeta(bool espanola)
     return d;
 }
 
-Disposicion Pasaporte()
+Disposicion Pasaporte(bool espanol)
 {
     Disposicion d;
     d.largo = kLargoPasaporte;
-    d.campos = {
-        {0, 0, 2, {QStringLiteral("LN")}},
-        {0, 2, 3, {QStringLiteral("NNN")}},
-        {1, 0, 9, FormasNumero(), true},
-        {1, 10, 3, {QStringLiteral("NNN")}},
-        Fecha(1, 13),
-        {1, 20, 1, {QStringLiteral("S")}},
-        Fecha(1, 21),
-        {1,
-         28,
-         14,
-         {Repite(u'R', 14), QStringLiteral("DDDDDDDDLRRRRR"), QStringLiteral("LDDDDDDDLRRRRR"), Repite(u'A', 14)},
-         true,
-         true},
-        {1, 43, 1, {QStringLiteral("D")}}};
+    d.campos = {{0, 0, 2, {QStringLiteral("LN")}},
+                {0, 2, 3, {QStringLiteral("NNN")}},
+                {1, 0, 9, FormasNumero(espanol ? Emisor::EspanaPasaporte : Emisor::Otro), true},
+                {1, 10, 3, {QStringLiteral("NNN")}},
+                Fecha(1, 13),
+                {1, 20, 1, {QStringLiteral("S")}},
+                Fecha(1, 21),
+                {1, 28, 14,
+                 espanol ? QStringList{Repite(u'R', 14), QStringLiteral("PDDDDDDDLRRRRR")}
+                         : QStringList{Repite(u'R', 14), Repite(u'A', 14)},
+                 true, true},
+                {1, 43, 1, {QStringLiteral("D")}}};
     d.compuesto = {{1, 0, 10}, {1, 13, 7}, {1, 21, 22}};
     d.lineaCompuesto = 1;
     d.lineaNombre = 0;
@@ -370,6 +438,13 @@ QString NumeroPersonalTarjeta(const QStringList& lineas)
         return opcional;
     const QString numero = lineas.at(0).mid(5, 9);
     return EsNumeroPersonalEspanol(numero) ? numero : QString();
+}
+
+// Whether every character of [inicio, inicio + largo) was read with confidence.
+bool Seguro(const LineaLeida& linea, int inicio, int largo)
+{
+    const QList<float> confianza = linea.confianza.mid(inicio, largo);
+    return std::all_of(confianza.begin(), confianza.end(), [](float c) { return c >= kConfianzaSegura; });
 }
 
 bool FechasValidas(const QStringList& lineas, const QDate& hoy, int lineaFechas, int nacimiento, int caducidad)
@@ -408,27 +483,31 @@ int SigloNacimiento(int yy, const QDate& hoy)
 DatosZona InterpretaZona(const QList<LineaLeida>& leidas, const QDate& hoy)
 {
     DatosZona datos;
-    QStringList lineas;
-    for (const LineaLeida& linea : leidas)
-        lineas << Normaliza(linea.texto);
-    datos.lineas = lineas;
-    const bool tarjeta = lineas.size() == 3;
-    if (!tarjeta && lineas.size() != 2)
+    QList<LineaLeida> ajustadas;
+    for (const LineaLeida& linea : leidas) {
+        ajustadas << Normaliza(linea);
+        datos.lineas << ajustadas.back().texto;
+    }
+    const bool tarjeta = ajustadas.size() == 3;
+    if (!tarjeta && ajustadas.size() != 2)
         return datos;
-    const bool espanola = Lecturas(lineas.at(0).mid(2, 3), QStringLiteral("LLL")).contains(QStringLiteral("ESP"));
-    const Disposicion d = tarjeta ? Tarjeta(espanola) : Pasaporte();
-    QStringList ajustadas = lineas;
+    const bool espanola =
+        Lecturas(ajustadas.at(0).texto.mid(2, 3), QStringLiteral("LLL")).contains(QStringLiteral("ESP"));
+    const bool dni = ajustadas.at(0).texto.startsWith(QStringLiteral("ID"));
+    const Disposicion d = tarjeta ? Tarjeta(espanola, dni) : Pasaporte(espanola);
     if (tarjeta) {
-        ajustadas[0] = AjustaLargo(ajustadas[0], d.largo, 15, 0);
-        ajustadas[1] = AjustaLargo(ajustadas[1], d.largo, 18, 1);
+        AjustaLargo(ajustadas[0], d.largo, 15, 0);
+        AjustaLargo(ajustadas[1], d.largo, 18, 1);
     } else {
-        ajustadas[1] = AjustaLargo(ajustadas[1], d.largo, 28, 2);
+        AjustaLargo(ajustadas[1], d.largo, 28, 2);
     }
     bool nombreDudoso = false;
-    ajustadas[d.lineaNombre] = AjustaLineaNombre(ajustadas[d.lineaNombre], d.largo, nombreDudoso);
-    for (const QString& linea : std::as_const(ajustadas)) {
-        if (linea.size() != d.largo)
+    AjustaLineaNombre(ajustadas[d.lineaNombre], d.largo, nombreDudoso);
+    QStringList lineas;
+    for (const LineaLeida& linea : std::as_const(ajustadas)) {
+        if (linea.texto.size() != d.largo)
             return datos;
+        lineas << linea.texto;
     }
     const int lineaFechas = 1;
     const int nacimiento = tarjeta ? 0 : 13;
@@ -438,8 +517,12 @@ DatosZona InterpretaZona(const QList<LineaLeida>& leidas, const QDate& hoy)
             return false;
         return !(tarjeta && espanola) || !NumeroPersonalTarjeta(candidata).isEmpty();
     };
-    const QStringList zona = Combinacion(ajustadas, d, valida);
+    const QStringList zona = Combinacion(lineas, d, valida);
     if (zona.isEmpty())
+        return datos;
+    for (qsizetype i = 0; i < zona.size(); ++i)
+        ajustadas[i].texto = zona.at(i);
+    if (std::any_of(d.campos.begin(), d.campos.end(), [&](const Campo& c) { return GemeloDudoso(ajustadas, c); }))
         return datos;
 
     datos.reconocido = true;
@@ -447,13 +530,20 @@ DatosZona InterpretaZona(const QList<LineaLeida>& leidas, const QDate& hoy)
     datos.emisor = SinRelleno(zona.at(0).mid(2, 3));
     const QString campoNumero = tarjeta ? zona.at(0).mid(5, 9) : zona.at(1).mid(0, 9);
     datos.numeroDocumento = SinRelleno(campoNumero);
-    const QString fechas = zona.at(lineaFechas);
-    const QString yyNacimiento = fechas.mid(nacimiento, 2);
-    datos.nacimiento = FechaZona(fechas.mid(nacimiento, 6), SigloNacimiento(yyNacimiento.toInt(), hoy) / 100 * 100);
-    datos.caducidad = FechaZona(fechas.mid(caducidad, 6), 2000);
-    const QChar sexo = fechas.at(tarjeta ? 7 : 20);
-    datos.sexo = sexo == kRelleno ? QChar() : sexo;
-    datos.nacionalidad = SinRelleno(tarjeta ? fechas.mid(15, 3) : fechas.mid(10, 3));
+    const LineaLeida& fechas = ajustadas.at(lineaFechas);
+    const QString yyNacimiento = fechas.texto.mid(nacimiento, 2);
+    datos.nacimiento =
+        FechaZona(fechas.texto.mid(nacimiento, 6), SigloNacimiento(yyNacimiento.toInt(), hoy) / 100 * 100);
+    datos.caducidad = FechaZona(fechas.texto.mid(caducidad, 6), 2000);
+    // Sex and nationality have no check digit: a doubtful one is left for the operator.
+    const int posicionSexo = tarjeta ? 7 : 20;
+    const QChar sexo = fechas.texto.at(posicionSexo);
+    datos.sexoDudoso = !Seguro(fechas, posicionSexo, 1);
+    datos.sexo = sexo == kRelleno || datos.sexoDudoso ? QChar() : sexo;
+    const int posicionNacionalidad = tarjeta ? 15 : 10;
+    datos.nacionalidadDudosa = !Seguro(fechas, posicionNacionalidad, 3);
+    if (!datos.nacionalidadDudosa)
+        datos.nacionalidad = SinRelleno(fechas.texto.mid(posicionNacionalidad, 3));
     if (tarjeta) {
         const QString personal = espanola ? NumeroPersonalTarjeta(zona) : QString();
         datos.neto = personal.isEmpty() ? DNI_Neto(datos.numeroDocumento) : personal;
@@ -467,8 +557,9 @@ DatosZona InterpretaZona(const QList<LineaLeida>& leidas, const QDate& hoy)
         if (EsNumeroPersonalEspanol(personal))
             datos.numeroPersonal = personal;
     }
+    const LineaLeida& lineaNombre = ajustadas.at(d.lineaNombre);
     const Nombres nombres =
-        LeeNombres(zona.at(d.lineaNombre).mid(d.inicioNombre), leidas.at(d.lineaNombre).confianza, d.inicioNombre);
+        LeeNombres(lineaNombre.texto.mid(d.inicioNombre), lineaNombre.confianza.mid(d.inicioNombre));
     datos.apellidos = nombres.apellidos;
     datos.nombre = nombres.nombre;
     datos.nombreDudoso = nombreDudoso || nombres.dudoso;

@@ -25,11 +25,15 @@ struct DatosZona {
     QString numeroPersonal;  // a passport's personal-number field when it holds a Spanish DNI or N.I.E.
     QString apellidos;       // components separated by spaces
     QString nombre;
-    QChar sexo; // 'M', 'F' or null when unspecified
+    QChar sexo; // 'M', 'F' or null when unspecified or doubtful
     QDate nacimiento;
     QDate caducidad;
-    QString nacionalidad;
+    QString nacionalidad; // empty when doubtful
+    // No check digit guards these: the names are kept for the operator to confirm; a doubtful sex or
+    // nationality is left empty.
     bool nombreDudoso = false; // the name line had characters read with low confidence, or was repaired
+    bool sexoDudoso = false;
+    bool nacionalidadDudosa = false;
 };
 
 // 7-3-1 check digit of a zone field: digits count as themselves, letters A=10…Z=35, '<' as 0.
@@ -41,5 +45,7 @@ int SigloNacimiento(int yy, const QDate& hoy);
 
 // Reads the zone from its lines (3 for a card, 2 for a passport, in reading order). Letters and
 // digits misread as each other, and fillers read as letters, are repaired only where the check
-// digits leave exactly one reading; otherwise the zone is not recognised.
+// digits leave exactly one reading; otherwise the zone is not recognised. Neither is it when a
+// character the check digits cannot tell from its twin (G and 6, S and 8) was read without
+// confidence where the twin would fit as well.
 DatosZona InterpretaZona(const QList<LineaLeida>& lineas, const QDate& hoy = QDate::currentDate());

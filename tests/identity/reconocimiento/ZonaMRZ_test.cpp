@@ -14,6 +14,14 @@ QList<LineaLeida> Lineas(const QStringList& textos)
 
 const QDate kHoy(2026, 6, 1);
 
+// Every character read with full confidence but the one at `dudosa`.
+QList<float> ConUnaDudosa(int largo, int dudosa, float confianza = 40.0F)
+{
+    QList<float> c(largo, 99.0F);
+    c[dudosa] = confianza;
+    return c;
+}
+
 TEST(ZonaMRZ, DigitoDeControlDeLosEjemplos)
 {
     EXPECT_EQ(DigitoControl(QStringLiteral("L898902C3")), 6);
@@ -153,14 +161,8 @@ TEST(ZonaMRZ, LosNombresDudososSeSenalan)
         bool dudoso;
     } casos[] = {
         {"ESPANOLA<ESPANOLA<<CARMEN<<K<<", {}, "ESPANOLA ESPANOLA", "CARMEN", true},
-        {"ESPANOLA<ESPANOLA<<CARMENX<<<<", QList<float>(30, 95.0F), "ESPANOLA ESPANOLA", "CARMENX", false},
-        {"ESPANOLA<ESPANOLA<<CARMENX<<<<",
-         [] {
-             QList<float> c(30, 95.0F);
-             c[25] = 40.0F;
-             return c;
-         }(),
-         "ESPANOLA ESPANOLA", "CARMENX", true},
+        {"ESPANOLA<ESPANOLA<<CARMENX<<<<", QList<float>(30, 99.0F), "ESPANOLA ESPANOLA", "CARMENX", false},
+        {"ESPANOLA<ESPANOLA<<CARMENX<<<<", ConUnaDudosa(30, 25), "ESPANOLA ESPANOLA", "CARMENX", true},
         {"ESPAN0LA<ESPANOLA<<CARMEN<<<<<", {}, "ESPANOLA ESPANOLA", "CARMEN", true},
         {"ESPANOLA<ESPANOLA<<CARME", {}, "ESPANOLA ESPANOLA", "CARME", true},
     };
@@ -172,6 +174,129 @@ TEST(ZonaMRZ, LosNombresDudososSeSenalan)
         EXPECT_EQ(d.apellidos, c.apellidos);
         EXPECT_EQ(d.nombre, c.nombrePila);
         EXPECT_EQ(d.nombreDudoso, c.dudoso) << c.nombre.toStdString();
+    }
+}
+
+// Readings of scanned documents that once passed every check digit with a wrong field: the
+// characters as read, and the one read without confidence (0: two characters read in one cell).
+TEST(ZonaMRZ, LoQueLosDigitosDeControlNoVenNoPasaPorBueno)
+{
+    struct Caso {
+        QStringList lineas;
+        int linea, posicion;
+        float confianza;
+        bool reconocido;
+        QString numero, nombre;
+        bool nombreDudoso;
+    } casos[] = {
+        // A G read as 6 and an 8 read as S weigh the same in every check: the shape of a Spanish
+        // card's number decides.
+        {{"IDESPOG6253928100130823E<<<<<<", "9910160F3111116ESP<<<<<<<<<<<3", "HERNANDEZ<DE<LA<TORRE<MARTINEZ"},
+         0,
+         7,
+         0.0F,
+         true,
+         "OGG253928",
+         "",
+         false},
+        {{"IRESPES97948856Y2474143R<<<<<<", "3507108F3208276ESP<<<<<<<<<<<2", "HERNANDEZ<DE<LA<TORRE<QUINONES"},
+         0,
+         6,
+         91.7F,
+         true,
+         "E89794885",
+         "",
+         false},
+        // Other states' passport numbers have many shapes: a doubtful twin is not trusted...
+        {{"P<ITANUNEZ<DEL<RIO<<ZOE<<<<<<<<<<<<<<<<<<<<<", "LH64254218ITA4808282F3610044<<<<<<<<<<<<<<<6"},
+         1,
+         2,
+         0.0F,
+         false,
+         "",
+         "",
+         false},
+        {{"P<PRTSANCHEZ<CASTANO<<XAVIER<<<<<<<<<<<<<<<<", "OY65443732PRT8612102F2803205<<<<<<<<<<<<<<<6"},
+         1,
+         2,
+         90.0F,
+         false,
+         "",
+         "",
+         false},
+        // ...and one read with confidence is taken as read.
+        {{"P<ITANUNEZ<DEL<RIO<<ZOE<<<<<<<<<<<<<<<<<<<<<", "LH64254218ITA4808282F3610044<<<<<<<<<<<<<<<6"},
+         1,
+         2,
+         99.0F,
+         true,
+         "LH6425421",
+         "ZOE",
+         false},
+        // Fillers read as letters between names, which no check digit guards.
+        {{"IRESPE365828918Z6766379Z<<<<<<", "8608125F3112043ESP<<<<<<<<<<<8", "DEXLA<FUENTE<DE<LOS<SANTOS<<XA"},
+         2,
+         2,
+         0.0F,
+         true,
+         "E36582891",
+         "XA",
+         true},
+        {{"P<FRAONATE<SAN<MARTIN<<JOSEXANTONIO<<<<<<<<<", "HXC7539491FRA9110270M2507101<<<<<<<<<<<<<<<6"},
+         0,
+         27,
+         95.6F,
+         true,
+         "HXC753949",
+         "JOSEXANTONIO",
+         true},
+        // A Z read as 2 at the head of an N.I.E.: the composite check tells them apart.
+        {{"IRESPE28667370121262922C<<<<<<", "4708050F3501025ESP<<<<<<<<<<<1", "ODONNELL<ALVAREZ<<ROCIO<<<<<<<"},
+         0,
+         15,
+         99.0F,
+         true,
+         "E28667370",
+         "ROCIO",
+         false},
+    };
+    for (const Caso& c : casos) {
+        QList<LineaLeida> lineas = Lineas(c.lineas);
+        for (qsizetype i = 0; i < lineas.size(); ++i)
+            lineas[i].confianza = i == c.linea ? ConUnaDudosa(int(c.lineas.at(i).size()), c.posicion, c.confianza)
+                                               : QList<float>(c.lineas.at(i).size(), 99.0F);
+        const DatosZona d = InterpretaZona(lineas, kHoy);
+        SCOPED_TRACE(c.lineas.join('|').toStdString());
+        ASSERT_EQ(d.reconocido, c.reconocido);
+        if (!c.reconocido)
+            continue;
+        EXPECT_EQ(d.numeroDocumento, c.numero);
+        if (!c.nombre.isEmpty()) {
+            EXPECT_EQ(d.nombre, c.nombre);
+        }
+        EXPECT_EQ(d.nombreDudoso, c.nombreDudoso);
+    }
+}
+
+TEST(ZonaMRZ, SexoYNacionalidadDudososQuedanVacios)
+{
+    const QStringList lineas = {"P<FRAONATE<SAN<MARTIN<<JOSE<ANTONIO<<<<<<<<<",
+                                "HXC7539491FRA9110270M2507101<<<<<<<<<<<<<<<6"};
+    struct Caso {
+        int posicion;
+        QChar sexo;
+        QString nacionalidad;
+    } casos[] = {{20, QChar(), "FRA"}, {11, u'M', ""}, {0, u'M', "FRA"}};
+    for (const Caso& c : casos) {
+        QList<LineaLeida> leidas = Lineas(lineas);
+        leidas[0].confianza = QList<float>(44, 99.0F);
+        leidas[1].confianza = ConUnaDudosa(44, c.posicion, 96.0F);
+        const DatosZona d = InterpretaZona(leidas, kHoy);
+        ASSERT_TRUE(d.reconocido) << c.posicion;
+        EXPECT_EQ(d.sexo, c.sexo);
+        EXPECT_EQ(d.sexoDudoso, c.sexo.isNull());
+        EXPECT_EQ(d.nacionalidad, c.nacionalidad);
+        EXPECT_EQ(d.nacionalidadDudosa, c.nacionalidad.isEmpty());
     }
 }
 
