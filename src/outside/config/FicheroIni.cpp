@@ -1,7 +1,7 @@
 #include "outside/config/FicheroIni.h"
 
+#include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QLockFile>
@@ -180,9 +180,18 @@ Huella huellaDe(const QString& fichero)
     return {true, info.size(), info.lastModified().toMSecsSinceEpoch(), inodo};
 }
 
+// A file changed again within the clock tick that stamped its last change keeps its size and time, so
+// a state read that soon after a change is not trusted: it is read again until the file has rested
+// longer than the coarsest timestamps of the folders settings live in (network shares: 2 s).
+constexpr qint64 kReposoFiableMs = 2000;
+
 struct EntradaCache {
     Huella huella;
     IniLeido ini;
+    bool fiable(const Huella& actual) const
+    {
+        return huella == actual && QDateTime::currentMSecsSinceEpoch() - huella.modificado > kReposoFiableMs;
+    }
 };
 
 QMutex& mutexCache()
@@ -219,7 +228,7 @@ std::optional<Seccion> seccionLeida(const QString& fichero, const QString& secci
         return std::nullopt;
     }
     auto it = cache().find(ruta);
-    if (it == cache().end() || !(it->huella == huella))
+    if (it == cache().end() || !it->fiable(huella))
         it = cache().insert(ruta, {huella, analiza(leeBytes(ruta))});
     const auto sec = it->ini.secciones.constFind(nombreNormalizado(seccion.trimmed()));
     if (sec == it->ini.secciones.constEnd())

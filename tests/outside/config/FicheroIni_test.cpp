@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 using testsupport::readAll;
 using testsupport::writeText;
 
@@ -139,6 +142,24 @@ TEST_F(FicheroIniTest, ElCambioDeOtroEscritorSeVeEnLaLecturaSiguiente)
     EXPECT_EQ(LeeIni(ruta(), "S", "A"), "33");
     QFile::remove(ruta());
     EXPECT_EQ(LeeIni(ruta(), "S", "A", kPorDefecto), kPorDefecto);
+}
+
+// Another program rewriting the file in place within one clock tick leaves size and time as they were.
+TEST_F(FicheroIniTest, UnaReescrituraDelMismoTamanoEnElMismoInstanteSeVe)
+{
+    for (int vuelta = 0; vuelta < 20; ++vuelta) {
+        writeText(ruta(), "[S]\nA=10\n");
+        struct stat antes {};
+        ASSERT_EQ(::stat(QFile::encodeName(ruta()).constData(), &antes), 0);
+        ASSERT_EQ(LeeIni(ruta(), "S", "A"), "10");
+        QFile fichero(ruta());
+        ASSERT_TRUE(fichero.open(QIODevice::ReadWrite));
+        fichero.write("[S]\nA=" + QByteArray::number(20 + vuelta % 10) + "\n");
+        fichero.close();
+        const timespec tiempos[2] = {antes.st_atim, antes.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(ruta()).constData(), tiempos, 0), 0);
+        EXPECT_EQ(LeeIni(ruta(), "S", "A"), QString::number(20 + vuelta % 10)) << vuelta;
+    }
 }
 
 // Run only as a child of the next test: writes its share of keys into the file it is given.
