@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -24,26 +25,62 @@ namespace {
 
 std::uint32_t rows()
 {
-    const char* env = std::getenv("VELMORA_BENCH_ROWS");
-    return env ? static_cast<std::uint32_t>(std::strtoul(env, nullptr, 10)) : 100000;
+    static const std::uint32_t count = [] {
+        const char* env = std::getenv("VELMORA_BENCH_ROWS");
+        return env ? static_cast<std::uint32_t>(std::strtoul(env, nullptr, 10)) : 100000;
+    }();
+    return count;
 }
 
-// One generated table per run, in a fresh temporary folder removed at exit.
-const std::string& clientesPath()
+// The generated tables: in a fresh temporary folder removed at exit, or, with VELMORA_BENCH_DIR, in a
+// folder of that name kept between runs (generated once per row count; the 1,000,000-row table takes
+// minutes to make). Appends of a run stay in a kept table.
+const std::filesystem::path& tablesFolder()
 {
-    static const struct Generated {
+    static const struct Folder {
         std::filesystem::path dir;
-        std::string path;
-        Generated()
+        bool kept = false;
+        Folder()
         {
+            if (const char* keep = std::getenv("VELMORA_BENCH_DIR")) {
+                kept = true;
+                dir = std::filesystem::path(keep) / ("clientes-" + std::to_string(rows()));
+                std::filesystem::create_directories(dir);
+                return;
+            }
             std::string pattern = (std::filesystem::temp_directory_path() / "dbase-bench-XXXXXX").string();
             dir = ::mkdtemp(pattern.data());
-            path = (dir / "CLIENTES.DBF").string();
-            sample::createClientes(path, rows(), CamposTablaClientes(), IndicesTablaClientes());
         }
-        ~Generated() { std::filesystem::remove_all(dir); }
-    } generated;
-    return generated.path;
+        ~Folder()
+        {
+            if (!kept)
+                std::filesystem::remove_all(dir);
+        }
+    } folder;
+    return folder.dir;
+}
+
+// Makes `file` with `make` unless a finished copy is there (marked by `file`.done, written last).
+std::string generatedOnce(const std::string& file, const std::function<void(const std::string&)>& make)
+{
+    const std::string path = (tablesFolder() / file).string();
+    const std::filesystem::path done = path + ".done";
+    if (!std::filesystem::exists(done)) {
+        std::filesystem::remove(path);
+        make(path);
+        std::ofstream{done};
+    }
+    return path;
+}
+
+const std::string& clientesPath()
+{
+    static const std::string path = generatedOnce("clientes.dbf", [](const std::string& dbf) {
+        for (const char* beside : {"clientes.mdx", "clientes.jnl"})
+            std::filesystem::remove(tablesFolder() / beside);
+        sample::createClientes(dbf, rows(), CamposTablaClientes(), IndicesTablaClientes());
+    });
+    return path;
 }
 
 void sqliteOk(int status, sqlite3* db)
@@ -56,9 +93,8 @@ void sqliteOk(int status, sqlite3* db)
 // with their indexes, the whole record as a blob, so a row is as large as ours.
 const std::string& sqlitePath()
 {
-    static const std::string path = [] {
+    static const std::string path = generatedOnce("clientes.sqlite", [](const std::string& file) {
         const std::string& dbf = clientesPath();
-        const std::string file = dbf.substr(0, dbf.size() - 4) + ".sqlite";
         sqlite3* db = nullptr;
         sqliteOk(sqlite3_open(file.c_str(), &db), db);
         sqliteOk(sqlite3_exec(db,
@@ -88,8 +124,7 @@ const std::string& sqlitePath()
                          nullptr, nullptr, nullptr),
             db);
         sqlite3_close(db);
-        return file;
-    }();
+    });
     return path;
 }
 

@@ -12,7 +12,8 @@
 namespace dbase {
 namespace {
 
-constexpr std::size_t kMaxDepth = 32; // far beyond any real index; deeper means a loop
+constexpr std::size_t kMaxDepth = 32;       // far beyond any real index; deeper means a loop
+constexpr std::size_t kMaxKeptNodes = 2048; // interior nodes kept for lookups: a few MB per tag at most
 constexpr std::size_t kMaxCharKey = 100;
 constexpr std::size_t kExpressionOffset = 24;
 constexpr std::size_t kForFlagOffset = 245;
@@ -105,8 +106,8 @@ private:
 
 bool BTreePath::valid() const
 {
-    return !frames.empty() && frames.back().node.leaf && frames.back().index >= 0
-        && frames.back().index < long(frames.back().node.keys.size());
+    return !frames.empty() && frames.back().node->leaf && frames.back().index >= 0
+        && frames.back().index < long(frames.back().node->keys.size());
 }
 
 struct BTree::Bounds {
@@ -320,7 +321,7 @@ std::string BTree::describeKey(std::string_view key) const
 BTreeNode BTree::readNode(std::uint32_t page) const
 {
     requireUsable();
-    const Block b = file_.readBlock(page);
+    const Block& b = file_.readBlock(page);
     const std::uint32_t n = readU32(&b[0]);
     if (n > maxKeys())
         fail("node at page " + std::to_string(page) + " claims " + std::to_string(n) + " keys, at most "
@@ -328,6 +329,8 @@ BTreeNode BTree::readNode(std::uint32_t page) const
     BTreeNode node;
     node.page = page;
     node.reserved = readU32(&b[4]);
+    node.keys.reserve(n);
+    node.pointers.reserve(n + 1);
     const std::uint32_t item = itemBytes();
     for (std::uint32_t i = 0; i < n; ++i) {
         node.pointers.push_back(readU32(&b[8 + i * item]));
@@ -367,7 +370,7 @@ void BTree::push(BTreePath& path, std::uint32_t page, bool fromLeft) const
         const bool leaf = node.leaf;
         if (!leaf)
             page = node.pointers[std::size_t(index)];
-        path.frames.push_back({std::move(node), index});
+        path.frames.push_back({std::make_shared<BTreeNode>(std::move(node)), index});
         if (leaf)
             return;
     }
@@ -382,14 +385,14 @@ void BTree::settle(BTreePath& path, bool forward) const
         while (!path.frames.empty()) {
             auto& parent = path.frames.back();
             parent.index += forward ? 1 : -1;
-            if (parent.index >= 0 && parent.index <= long(parent.node.keys.size()))
+            if (parent.index >= 0 && parent.index <= long(parent.node->keys.size()))
                 break;
             path.frames.pop_back();
         }
         if (path.frames.empty())
             return;
         const auto& parent = path.frames.back();
-        push(path, parent.node.pointers[std::size_t(parent.index)], forward);
+        push(path, parent.node->pointers[std::size_t(parent.index)], forward);
     }
 }
 
@@ -407,6 +410,16 @@ void BTree::seekLast(BTreePath& path) const
     settle(path, false);
 }
 
+// The first key above `search` (strictlyAfter) or at or above it; the node's count when none.
+long BTree::position(const BTreeNode& node, std::string_view search, bool strictlyAfter) const
+{
+    const auto it = std::partition_point(node.keys.begin(), node.keys.end(), [&](const std::string& k) {
+        const int order = compare(k, search);
+        return strictlyAfter ? order <= 0 : order < 0;
+    });
+    return long(it - node.keys.begin());
+}
+
 void BTree::descend(BTreePath& path, std::string_view search, bool strictlyAfter) const
 {
     path.frames.clear();
@@ -415,15 +428,11 @@ void BTree::descend(BTreePath& path, std::string_view search, bool strictlyAfter
         if (path.frames.size() >= kMaxDepth)
             fail("the tree is deeper than " + std::to_string(kMaxDepth) + " levels (it loops)");
         BTreeNode node = readNode(page);
-        const auto it = std::find_if(node.keys.begin(), node.keys.end(), [&](const std::string& k) {
-            const int order = compare(k, search);
-            return strictlyAfter ? order > 0 : order >= 0;
-        });
-        const long index = long(it - node.keys.begin());
+        const long index = position(node, search, strictlyAfter);
         const bool leaf = node.leaf;
         if (!leaf)
             page = node.pointers[std::size_t(index)];
-        path.frames.push_back({std::move(node), index});
+        path.frames.push_back({std::make_shared<BTreeNode>(std::move(node)), index});
         if (leaf)
             return;
     }
@@ -433,6 +442,38 @@ void BTree::lowerBound(BTreePath& path, std::string_view search) const
 {
     descend(path, search, false);
     settle(path, true);
+}
+
+bool BTree::lowerBoundInsideLeaf(BTreePath& path, std::string_view search) const
+{
+    const FileStatus& seen = file_.lastSeen();
+    const KeptLevels now{seen.size, seen.modifiedNs, file_.ownChanges(), root(), header_[kChangeCounterOffset]};
+    if (!(now == keptUnder_)) {
+        kept_.clear();
+        keptUnder_ = now;
+    }
+    const bool keep = now.counter % 2 == 0; // never what a writer is changing
+    path.frames.clear();
+    std::uint32_t page = now.root;
+    while (true) {
+        if (path.frames.size() >= kMaxDepth)
+            fail("the tree is deeper than " + std::to_string(kMaxDepth) + " levels (it loops)");
+        std::shared_ptr<BTreeNode> node;
+        if (const auto it = kept_.find(page); it != kept_.end()) {
+            node = it->second;
+        } else {
+            node = std::make_shared<BTreeNode>(readNode(page));
+            if (!node->leaf && keep && kept_.size() < kMaxKeptNodes)
+                kept_.emplace(page, node);
+        }
+        const long index = position(*node, search, false);
+        const bool leaf = node->leaf;
+        if (!leaf)
+            page = node->pointers[std::size_t(index)];
+        path.frames.push_back({std::move(node), index});
+        if (leaf)
+            return index > 0 && index < long(path.frames.back().node->keys.size());
+    }
 }
 
 void BTree::next(BTreePath& path) const
@@ -455,9 +496,9 @@ bool BTree::find(BTreePath& path, std::string_view key, std::uint32_t recordNumb
 {
     for (lowerBound(path, key); path.valid(); next(path)) {
         const auto& leaf = path.frames.back();
-        if (compare(leaf.node.keys[std::size_t(leaf.index)], key) != 0)
+        if (compare(leaf.node->keys[std::size_t(leaf.index)], key) != 0)
             return false;
-        if (leaf.node.pointers[std::size_t(leaf.index)] == recordNumber)
+        if (leaf.node->pointers[std::size_t(leaf.index)] == recordNumber)
             return true;
     }
     return false;
@@ -469,8 +510,8 @@ void BTree::insert(std::string_view key, std::uint32_t recordNumber)
     beginChange();
     if (info_.unique) {
         lowerBound(path, key);
-        if (path.valid() && compare(path.frames.back().node.keys[std::size_t(path.frames.back().index)], key) == 0) {
-            if (path.frames.back().node.pointers[std::size_t(path.frames.back().index)] <= recordNumber) {
+        if (path.valid() && compare(path.frames.back().node->keys[std::size_t(path.frames.back().index)], key) == 0) {
+            if (path.frames.back().node->pointers[std::size_t(path.frames.back().index)] <= recordNumber) {
                 saveHeader();
                 return;
             }
@@ -479,10 +520,10 @@ void BTree::insert(std::string_view key, std::uint32_t recordNumber)
     }
     descend(path, key, true);
     auto& leaf = path.frames.back();
-    leaf.node.keys.insert(leaf.node.keys.begin() + leaf.index, std::string(key));
-    leaf.node.pointers.insert(leaf.node.pointers.begin() + leaf.index, recordNumber);
-    if (leaf.node.keys.size() <= maxKeys())
-        writeNode(leaf.node);
+    leaf.node->keys.insert(leaf.node->keys.begin() + leaf.index, std::string(key));
+    leaf.node->pointers.insert(leaf.node->pointers.begin() + leaf.index, recordNumber);
+    if (leaf.node->keys.size() <= maxKeys())
+        writeNode(*leaf.node);
     else
         splitUpwards(path, path.frames.size() - 1);
     saveHeader();
@@ -493,7 +534,7 @@ void BTree::insert(std::string_view key, std::uint32_t recordNumber)
 // the old parent still sees a whole tree.
 void BTree::splitUpwards(BTreePath& path, std::size_t level)
 {
-    BTreeNode current = path.frames[level].node;
+    BTreeNode current = *path.frames[level].node;
     while (true) {
         BTreeNode left, right;
         left.leaf = right.leaf = current.leaf;
@@ -526,14 +567,14 @@ void BTree::splitUpwards(BTreePath& path, std::size_t level)
         --level;
         auto& parent = path.frames[level];
         const auto i = std::size_t(parent.index);
-        parent.node.pointers[i] = leftPage;
-        parent.node.pointers.insert(parent.node.pointers.begin() + long(i) + 1, rightPage);
-        parent.node.keys.insert(parent.node.keys.begin() + long(i), separator);
-        if (parent.node.keys.size() <= maxKeys()) {
-            writeNode(parent.node);
+        parent.node->pointers[i] = leftPage;
+        parent.node->pointers.insert(parent.node->pointers.begin() + long(i) + 1, rightPage);
+        parent.node->keys.insert(parent.node->keys.begin() + long(i), separator);
+        if (parent.node->keys.size() <= maxKeys()) {
+            writeNode(*parent.node);
             return;
         }
-        current = parent.node;
+        current = *parent.node;
     }
 }
 
@@ -558,18 +599,18 @@ bool BTree::remove(std::string_view key, std::uint32_t recordNumber, const First
 void BTree::removeEntry(BTreePath& path)
 {
     auto& leaf = path.frames.back();
-    leaf.node.keys.erase(leaf.node.keys.begin() + leaf.index);
-    leaf.node.pointers.erase(leaf.node.pointers.begin() + leaf.index);
+    leaf.node->keys.erase(leaf.node->keys.begin() + leaf.index);
+    leaf.node->pointers.erase(leaf.node->pointers.begin() + leaf.index);
     std::size_t level = path.frames.size() - 1;
-    while (level > 0 && path.frames[level].node.pointers.empty()) {
+    while (level > 0 && path.frames[level].node->pointers.empty()) {
         --level;
-        BTreeNode& parent = path.frames[level].node;
+        BTreeNode& parent = *path.frames[level].node;
         const auto i = std::size_t(path.frames[level].index);
         parent.pointers.erase(parent.pointers.begin() + long(i));
         if (!parent.keys.empty())
             parent.keys.erase(parent.keys.begin() + long(std::min(i, parent.keys.size() - 1)));
     }
-    BTreeNode& changed = path.frames[level].node;
+    BTreeNode& changed = *path.frames[level].node;
     if (level == 0 && changed.pointers.empty())
         changed.leaf = true;
     writeNode(changed);
@@ -595,10 +636,10 @@ std::optional<std::string> BTree::highestKey(const BTreeNode& node) const
 // last child (a last child has no separator of its own), becomes its highest key again.
 void BTree::fixSeparatorsAbove(BTreePath& path, std::size_t level)
 {
-    const std::optional<std::string> highest = highestKey(path.frames[level].node);
+    const std::optional<std::string> highest = highestKey(*path.frames[level].node);
     while (level > 0 && highest) {
         --level;
-        BTreeNode& parent = path.frames[level].node;
+        BTreeNode& parent = *path.frames[level].node;
         const auto i = std::size_t(path.frames[level].index);
         if (i >= parent.keys.size())
             continue;

@@ -5,7 +5,9 @@
 #include "dbase/MdxFile.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <unordered_map>
 
 namespace dbase {
 
@@ -17,10 +19,11 @@ struct BTreeNode {
     std::uint32_t reserved = 0;          // bytes 4-7, kept as found
 };
 
-// A position: the nodes from the root down, with the entry taken in each.
+// A position: the nodes from the root down, with the entry taken in each. A path from
+// lowerBoundInsideLeaf() shares its interior nodes with the tag's kept levels: only read it.
 struct BTreePath {
     struct Frame {
-        BTreeNode node;
+        std::shared_ptr<BTreeNode> node;
         long index = 0;
     };
     std::vector<Frame> frames;
@@ -60,6 +63,13 @@ public:
     void seekFirst(BTreePath& path) const;
     void seekLast(BTreePath& path) const;
     void lowerBound(BTreePath& path, std::string_view search) const;
+    // The same through the interior nodes kept from earlier lookups, for as long as nothing shows
+    // a change (the index file's size and time as last seen, this process's writes, the root and
+    // the change counter of the tag header as last refreshed); only the leaf is read afresh. True
+    // only when the entry found has a lower key before it in that leaf: then it is the answer
+    // whatever the levels above hold now, provided the leaf is still in use. Otherwise look again
+    // with lowerBound().
+    bool lowerBoundInsideLeaf(BTreePath& path, std::string_view search) const;
     void next(BTreePath& path) const;
     void previous(BTreePath& path) const;
     bool find(BTreePath& path, std::string_view key, std::uint32_t recordNumber) const;
@@ -94,6 +104,7 @@ private:
     BTreeNode readNode(std::uint32_t page) const;
     Block encode(const BTreeNode& node, std::uint32_t blockBytes) const;
     void descend(BTreePath& path, std::string_view search, bool strictlyAfter) const;
+    long position(const BTreeNode& node, std::string_view search, bool strictlyAfter) const;
     void push(BTreePath& path, std::uint32_t page, bool fromLeft) const;
     struct Bounds;
     std::optional<Bounds> walkNode(std::uint32_t page, std::size_t depth, struct WalkState& state,
@@ -119,6 +130,18 @@ private:
     TagInfo info_;
     std::optional<KeyExpression> key_;
     std::optional<KeyExpression> filter_;
+
+    // Interior nodes kept for lookups, and what they were read under.
+    struct KeptLevels {
+        std::uint64_t fileSize = 0;
+        std::int64_t fileModifiedNs = 0;
+        std::uint64_t ownChanges = 0;
+        std::uint32_t root = 0;
+        std::uint8_t counter = 0;
+        bool operator==(const KeptLevels&) const = default;
+    };
+    mutable KeptLevels keptUnder_;
+    mutable std::unordered_map<std::uint32_t, std::shared_ptr<BTreeNode>> kept_;
 };
 
 } // namespace dbase

@@ -26,6 +26,7 @@ void fillStatus(const struct stat& st, FileStatus& status)
     status.device = std::uint64_t(st.st_dev);
     status.inode = std::uint64_t(st.st_ino);
     status.mode = unsigned(st.st_mode & 07777);
+    status.modifiedNs = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
 } // namespace

@@ -16,7 +16,8 @@ struct FileStatus {
     std::uint64_t size = 0;
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
-    unsigned mode = 0; // permission bits
+    unsigned mode = 0;           // permission bits
+    std::int64_t modifiedNs = 0; // time of the last change of the contents
     bool sameFileAs(const FileStatus& other) const { return device == other.device && inode == other.inode; }
 };
 

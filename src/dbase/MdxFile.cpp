@@ -46,6 +46,7 @@ void MdxFile::reopen()
     Environment::current().closeFile(fd_);
     fd_ = -1;
     cache_.clear();
+    ++ownChanges_;
     openAndRead();
 }
 
@@ -56,6 +57,9 @@ void MdxFile::openAndRead()
     if (fd_ < 0)
         fail("cannot open the index: " + systemReason());
     try {
+        if (Environment::current().status(fd_, opened_) != 0)
+            fail("cannot read the index's status: " + systemReason());
+        lastSeen_ = opened_;
         readHeader();
     } catch (...) {
         Environment::current().closeFile(fd_);
@@ -89,6 +93,11 @@ MdxFile::~MdxFile()
 void MdxFile::fail(const std::string& reason) const
 {
     throw DbaseError(path_, reason);
+}
+
+bool MdxFile::replacedAtPath()
+{
+    return Environment::current().status(path_, lastSeen_) != 0 || !lastSeen_.sameFileAs(opened_);
 }
 
 void MdxFile::refreshSize()
@@ -126,7 +135,7 @@ void MdxFile::setTagHeaderPage(std::uint32_t tag, std::uint32_t page)
     writeAt(kTagTableOffset + kTagEntryBytes * tag, &header_[kTagTableOffset + kTagEntryBytes * tag], 4);
 }
 
-Block MdxFile::readBlock(std::uint32_t page)
+const Block& MdxFile::readBlock(std::uint32_t page)
 {
     if (const auto it = cache_.find(page); it != cache_.end())
         return it->second;
@@ -140,8 +149,7 @@ Block MdxFile::readBlock(std::uint32_t page)
     readFully(fd_, block.data(), blockBytes_, offset, path_, "page " + std::to_string(page));
     if (cache_.size() >= kCachedBlocks)
         cache_.clear();
-    cache_.emplace(page, block);
-    return block;
+    return cache_.emplace(page, std::move(block)).first->second;
 }
 
 std::uint8_t MdxFile::readByteNow(std::uint64_t offset) const
@@ -153,6 +161,7 @@ std::uint8_t MdxFile::readByteNow(std::uint64_t offset) const
 
 void MdxFile::writeAt(std::uint64_t offset, const std::uint8_t* data, std::size_t size)
 {
+    ++ownChanges_;
     writeFully(fd_, data, size, offset, path_, "the index");
     fileSize_ = std::max<std::uint64_t>(fileSize_, offset + size);
 }

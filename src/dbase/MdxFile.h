@@ -1,6 +1,7 @@
 #pragma once
 // The .MDX file itself: its header and tag table, block reads through a droppable cache,
 // block writes, and new blocks appended at the end.
+#include "dbase/Environment.h"
 #include "dbase/MdxIndex.h"
 
 #include <cstdint>
@@ -40,6 +41,12 @@ public:
 
     const std::string& path() const { return path_; }
     int fd() const { return fd_; }
+    // Whether the name now leads to another file than the one open (a reindex replaced it). The
+    // file found at the name is remembered as lastSeen().
+    bool replacedAtPath();
+    const FileStatus& lastSeen() const { return lastSeen_; }
+    // Grows with every write through this object and every reopening.
+    std::uint64_t ownChanges() const { return ownChanges_; }
     std::uint32_t blockBytes() const { return blockBytes_; }
     const Block& header() const { return header_; }
     std::uint32_t tagCount() const { return readU16(&header_[28]); }
@@ -47,8 +54,9 @@ public:
     std::uint32_t tagHeaderPage(std::uint32_t tag) const;
     void setTagHeaderPage(std::uint32_t tag, std::uint32_t page);
 
-    // A node or tag-header block; fails when it does not lie inside the file.
-    Block readBlock(std::uint32_t page);
+    // A node or tag-header block; fails when it does not lie inside the file. The reference holds
+    // until the next call on this object.
+    const Block& readBlock(std::uint32_t page);
     void writeBlock(std::uint32_t page, const Block& block);
     // One byte as the file holds it now, past the cache.
     std::uint8_t readByteNow(std::uint64_t offset) const;
@@ -84,6 +92,9 @@ private:
     std::uint64_t fileSize_ = 0;
     bool headerChanged_ = false;
     std::unordered_map<std::uint32_t, Block> cache_;
+    FileStatus opened_;
+    FileStatus lastSeen_;
+    std::uint64_t ownChanges_ = 0;
 };
 
 } // namespace dbase

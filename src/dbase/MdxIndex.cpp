@@ -186,6 +186,14 @@ bool MdxCursor::seek(std::string_view key, SeekMode mode)
     return valid();
 }
 
+bool MdxCursor::seekInsideLeaf(std::string_view key, SeekMode mode)
+{
+    const bool inside = state_->tree->lowerBoundInsideLeaf(state_->path, key);
+    if (mode == SeekMode::Exact && valid() && state_->tree->compare(this->key(), key) != 0)
+        state_->path.frames.clear();
+    return inside && valid();
+}
+
 bool MdxCursor::matches(std::string_view key) const
 {
     return valid() && state_->tree->compare(this->key(), key) == 0;
@@ -208,7 +216,7 @@ std::uint32_t MdxCursor::recordNumber() const
     if (!valid())
         return 0;
     const auto& leaf = state_->path.frames.back();
-    return leaf.node.pointers[std::size_t(leaf.index)];
+    return leaf.node->pointers[std::size_t(leaf.index)];
 }
 
 std::string MdxCursor::key() const
@@ -216,7 +224,7 @@ std::string MdxCursor::key() const
     if (!valid())
         return {};
     const auto& leaf = state_->path.frames.back();
-    return leaf.node.keys[std::size_t(leaf.index)];
+    return leaf.node->keys[std::size_t(leaf.index)];
 }
 
 // ---- index ----
@@ -284,6 +292,10 @@ const std::string& MdxIndex::path() const
 int MdxIndex::fileDescriptor() const
 {
     return state_->file->fd();
+}
+bool MdxIndex::replacedOnDisk() const
+{
+    return state_->file->replacedAtPath();
 }
 std::vector<TagInfo> MdxIndex::tags() const
 {

@@ -60,6 +60,10 @@ public:
     bool next();     // false (and not valid) past the end
     bool previous(); // false (and not valid) before the start
     bool seek(std::string_view key, SeekMode mode);
+    // A seek through the tag's interior nodes kept from earlier lookups (see
+    // BTree::lowerBoundInsideLeaf); false when its answer cannot be trusted, and then seek().
+    // Call MdxIndex::replacedOnDisk() and refreshTag() just before.
+    bool seekInsideLeaf(std::string_view key, SeekMode mode);
     // Whether the entry stood on has this key (a shorter text key as a prefix).
     bool matches(std::string_view key) const;
     // Positions on the entry with this key and record number, if the tag has it.
@@ -105,6 +109,9 @@ public:
     // The open file, for the table's byte-range locks on the index. reindex() replaces the
     // file, so ask again after it.
     int fileDescriptor() const;
+    // Whether another file now has the index's name (a reindex replaced it); one look at the file,
+    // which also tells lookups whether it changed (seekInsideLeaf).
+    bool replacedOnDisk() const;
 
     std::vector<TagInfo> tags() const;
     // Why each tag that cannot be used cannot, naming the tag and its expression.

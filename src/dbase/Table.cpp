@@ -76,13 +76,6 @@ std::unique_ptr<MdxIndex> openIndex(const std::string& path, const RecordLayout&
                        layout.codePage));
 }
 
-bool sameFile(int fd, const std::string& path)
-{
-    FileStatus open, named;
-    Environment& env = Environment::current();
-    return env.status(fd, open) == 0 && env.status(path, named) == 0 && open.sameFileAs(named);
-}
-
 std::string trim(std::string_view s)
 {
     const auto first = s.find_first_not_of(' ');
@@ -207,7 +200,7 @@ void Table::forEachRaw(const RecordVisitor& visit) const
 
 void Table::followReplacedIndex() const
 {
-    if (!mdx_ || sameFile(mdx_->fileDescriptor(), mdx_->path()))
+    if (!mdx_ || !mdx_->replacedOnDisk())
         return;
     const std::string mdxPath = mdx_->path();
     mdx_ = openIndex(mdxPath, *layout_, dbf_.writable() ? Access::ReadWrite : Access::ReadOnly);
@@ -220,7 +213,7 @@ ByteRangeLock Table::lockIndex() const
     for (;;) {
         ByteRangeLock lock = ByteRangeLock::acquire(mdx_->fileDescriptor(), LockScheme::index(), Kind::Exclusive,
                                                     timeout(), mdx_->path(), "the index");
-        if (sameFile(mdx_->fileDescriptor(), mdx_->path())) {
+        if (!mdx_->replacedOnDisk()) {
             mdx_->dropCache();
             settlePendingChange();
             return lock;
@@ -409,6 +402,15 @@ std::string Table::missingKeysOf(std::uint32_t recordNumber, const std::vector<s
 
 // ---- index reads ----
 
+bool Table::counts(std::uint32_t number) const
+{
+    if (number == 0)
+        return false;
+    if (number > knownCount_)
+        knownCount_ = dbf_.recordCount();
+    return number <= knownCount_;
+}
+
 void Table::requireIndex() const
 {
     if (!mdx_)
@@ -498,14 +500,17 @@ TagCursor Table::cursor(std::string_view tag) const
 bool TagCursor::lookUp(const std::function<bool()>& move, bool forward, std::string_view exactKey)
 {
     MdxIndex& mdx = *table_->mdx_;
+    fileJustSeen_ = false;
     for (int attempt = 1;; ++attempt) {
         record_.reset();
+        passedOver_ = false;
         try {
             const std::uint8_t counter = mdx.refreshTag(tag_);
             if (move() && settle(forward, exactKey))
                 return true;
-            // Nothing found: believe it when no writer was changing the tag meanwhile.
-            if (attempt >= kLookupAttempts || (counter % 2 == 0 && mdx.changeCounter(tag_) == counter))
+            // Nothing found: believe it when no writer was changing the tag meanwhile and no record
+            // was met half-written (a writer of another program may not move the counter).
+            if (attempt >= kLookupAttempts || (!passedOver_ && counter % 2 == 0 && mdx.changeCounter(tag_) == counter))
                 return false;
         } catch (const DbaseError&) {
             // A node read while a writer rewrote it; the next attempt reads it whole.
@@ -518,20 +523,28 @@ bool TagCursor::lookUp(const std::function<bool()>& move, bool forward, std::str
 
 bool TagCursor::settle(bool forward, std::string_view exactKey)
 {
-    const Table& table = *table_;
     for (; cursor_.valid(); forward ? cursor_.next() : cursor_.previous()) {
         if (!exactKey.empty() && !cursor_.matches(exactKey))
             return false;
-        const std::uint32_t number = cursor_.recordNumber();
-        if (number == 0 || number > table.dbf_.recordCount())
-            continue;
-        std::string bytes = table.dbf_.readRecord(number);
-        if (table.mdx_->keyMatches(tag_, bytes, cursor_.key())) {
-            record_.emplace(table.layout_, std::move(bytes), number);
+        if (checkEntry())
             return true;
-        }
     }
     return false;
+}
+
+bool TagCursor::checkEntry()
+{
+    const Table& table = *table_;
+    const std::uint32_t number = cursor_.recordNumber();
+    if (!table.counts(number))
+        return false;
+    std::string bytes = table.dbf_.readRecord(number);
+    if (!table.mdx_->keyMatches(tag_, bytes, cursor_.key())) {
+        passedOver_ = true;
+        return false;
+    }
+    record_.emplace(table.layout_, std::move(bytes), number);
+    return true;
 }
 
 bool TagCursor::first()
@@ -579,8 +592,22 @@ bool TagCursor::step(bool forward)
 bool TagCursor::seek(const std::vector<Value>& values, SeekMode mode)
 {
     const std::string key = table_->searchKey(tag_, values, mode);
+    if (fileJustSeen_ && seekThroughKeptLevels(key, mode))
+        return true;
     return lookUp([&] { return cursor_.seek(key, mode); }, true,
                   mode == SeekMode::Exact ? std::string_view(key) : std::string_view());
+}
+
+bool TagCursor::seekThroughKeptLevels(std::string_view key, SeekMode mode)
+{
+    fileJustSeen_ = false;
+    record_.reset();
+    try {
+        table_->mdx_->refreshTag(tag_);
+        return cursor_.seekInsideLeaf(key, mode) && checkEntry();
+    } catch (const DbaseError&) {
+        return false; // a torn node: the full lookup reads it again
+    }
 }
 
 Record TagCursor::record() const

@@ -59,11 +59,18 @@ private:
     bool step(bool forward);
     // From the entry stood on, the nearest one in that direction whose record gives its key.
     bool settle(bool forward, std::string_view exactKey);
+    // Whether the entry stood on names a counted record that gives the entry's key; it is then read.
+    bool checkEntry();
+    // The first seek of a cursor just made: through the tag's interior nodes kept from earlier
+    // lookups, trusted only when it lands inside a leaf on a checked entry.
+    bool seekThroughKeptLevels(std::string_view key, SeekMode mode);
 
     const Table* table_;
     std::size_t tag_;
     MdxCursor cursor_;
     std::optional<Record> record_;
+    bool fileJustSeen_ = true; // Table::cursor() has just looked at the index file
+    bool passedOver_ = false;  // an entry was passed over: its record did not give its key
 };
 
 class Table {
@@ -160,6 +167,9 @@ private:
     // On opening for writing: what crashed writers left is settled, a stale index noticed.
     void settleOnOpen();
     std::string missingKeysOf(std::uint32_t recordNumber, const std::vector<std::size_t>& tags) const;
+    // Whether the header counts record `number`, reading the count only when an earlier read did
+    // not already count it: a count only grows while the table is shared (packing needs it alone).
+    bool counts(std::uint32_t number) const;
     std::chrono::milliseconds timeout() const { return options_.lockTimeout; }
 
     DbfFile dbf_;
@@ -171,6 +181,7 @@ private:
     // For search keys: the columns of each key expression, a blank record to encode values with.
     mutable std::map<std::string, std::optional<std::vector<const Field*>>> keyFields_;
     mutable std::optional<Record> scratch_;
+    mutable std::uint32_t knownCount_ = 0;
 };
 
 } // namespace dbase

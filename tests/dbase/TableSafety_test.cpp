@@ -1,11 +1,14 @@
 // Changes of records that stop half-way (a failed write at any point), unique tags after their key
-// holder goes, exact separators after removals, and lookups that check what the index tells them.
+// holder goes, exact separators after removals, and lookups that check what the index tells them,
+// read again what another writer had half written, and see what another handle changed.
 #include "DbfTestFiles.h"
 #include "FaultyEnvironment.h"
 
 #include "dbase/DbaseError.h"
 #include "dbase/Table.h"
 
+#include <cstring>
+#include <filesystem>
 #include <functional>
 
 using namespace dbase;
@@ -243,6 +246,94 @@ TEST_F(SafetyTable, AKeyPastTheRecordCountIsNotFound)
     }
     const Table writer = Table::open(path_); // takes the dead append's keys out
     EXPECT_EQ(writer.check(), std::vector<std::string>{});
+}
+
+// Reads as a write of another program in progress shows them: the next `torn` reads of the chosen
+// part of a file come back partly changed.
+class TornReads : public Environment {
+public:
+    using Which = std::function<bool(std::uint64_t offset, std::size_t size)>;
+    TornReads(std::string fileEnding, Which which, std::function<void(char*)> tear, int torn)
+            : torn(torn), fileEnding_(std::move(fileEnding)), which_(std::move(which)), tear_(std::move(tear))
+    {
+    }
+    int torn; // reads still to tear
+
+    ssize_t readAt(int fd, void* buffer, std::size_t size, std::uint64_t offset) override
+    {
+        const ssize_t got = Environment::readAt(fd, buffer, size, offset);
+        if (torn > 0 && got == ssize_t(size) && which_(offset, size)
+            && std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd)).string().ends_with(fileEnding_)) {
+            --torn;
+            tear_(static_cast<char*>(buffer));
+        }
+        return got;
+    }
+
+private:
+    std::string fileEnding_;
+    Which which_;
+    std::function<void(char*)> tear_;
+};
+
+TEST_F(SafetyTable, AReadTornByAnotherWriterIsReadAgain)
+{
+    const Table reader = Table::open(path_, Table::Access::ReadOnly);
+    const std::uint32_t target = 7;
+    const std::string stored = reader.read(target).bytes();
+    const std::uint64_t recordAt = reader.file().headerLength() + std::uint64_t(target - 1) * stored.size();
+    const std::size_t dniAt = reader.file().layout().field("DNI").offset;
+    struct Case {
+        const char* what;
+        const char* file;
+        TornReads::Which which;
+        std::function<void(char*)> tear;
+    };
+    const std::vector<Case> cases = {
+        {"a node or tag header", ".MDX",
+         [](std::uint64_t offset, std::size_t size) { return offset >= 2048 && size == 1024; },
+         [](char* block) { std::memset(block, 0xFF, 4); }},
+        {"the record", ".DBF",
+         [&](std::uint64_t offset, std::size_t size) { return offset == recordAt && size == stored.size(); },
+         [&](char* record) { std::memcpy(record + dniAt, "99999999R   ", 12); }},
+    };
+    for (const Case& c : cases) {
+        for (int torn = 1; torn <= 3; ++torn) {
+            TornReads torning(c.file, c.which, c.tear, torn);
+            const Environment::Override use(torning);
+            const auto found = reader.seek("DNI_VIVO", {dniOf(int(target))});
+            ASSERT_TRUE(found) << c.what << " torn " << torn << " times";
+            EXPECT_EQ(found->bytes(), stored) << c.what;
+            EXPECT_EQ(torning.torn, 0) << c.what << ": every torn read was met";
+        }
+    }
+}
+
+TEST_F(SafetyTable, LookupsSeeWhatAnotherHandleChanged)
+{
+    const Table reader = Table::open(path_, Table::Access::ReadOnly);
+    for (int n = 1; n <= kRows; ++n)
+        ASSERT_TRUE(reader.seek("DNI_VIVO", {dniOf(n)})) << n;
+    const auto changedDni = [](int n) { return (n - 1) % 7 == 0 && n <= kRows ? "9" + dniOf(n).substr(1) : dniOf(n); };
+    {
+        // Enough new rows to split leaves and the root, and changed keys of old rows.
+        Table writer = Table::open(path_);
+        for (int n = kRows + 1; n <= 3 * kRows; ++n)
+            writer.append(row(writer, n, "M", dniOf(n)));
+        for (int n = 1; n <= kRows; n += 7) {
+            Record r = writer.read(std::uint32_t(n));
+            r.setText("DNI", changedDni(n));
+            writer.update(r);
+        }
+    }
+    for (int n = 1; n <= 3 * kRows; ++n) {
+        const auto found = reader.seek("DNI_VIVO", {changedDni(n)});
+        ASSERT_TRUE(found) << n;
+        EXPECT_EQ(found->integer("CODIGO"), n);
+        if (changedDni(n) != dniOf(n)) {
+            EXPECT_FALSE(reader.seek("DNI_VIVO", {dniOf(n)})) << n;
+        }
+    }
 }
 
 } // namespace
