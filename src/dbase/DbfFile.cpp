@@ -281,19 +281,47 @@ void DbfFile::readFieldDescriptors(const std::string& header)
         // not count: it describes nothing.
         if (f.length == 0 && f.decimals == 0 && !layout_.fields.empty())
             continue;
-        if (f.name.empty() || f.length == 0)
+        if (f.name.empty())
             throw DbaseError(path(),
-                             "bad header: column " + std::to_string(layout_.fields.size() + 1)
-                                 + " has no name or no length");
+                             "bad header: column " + std::to_string(layout_.fields.size() + 1) + " has no name");
         offset += f.length;
         layout_.fields.push_back(std::move(f));
     }
     if (layout_.fields.empty())
         throw DbaseError(path(), "bad header: the table has no columns");
     if (offset != layout_.recordLength)
+        offset = widenLongCharacterColumns(offset);
+    for (std::size_t i = 0; i < layout_.fields.size(); ++i) {
+        if (layout_.fields[i].length == 0)
+            throw DbaseError(path(), "bad header: column " + std::to_string(i + 1) + " has no length");
+    }
+    if (offset != layout_.recordLength)
         throw DbaseError(path(),
                          "the record length " + std::to_string(layout_.recordLength)
                              + " in the header does not match the columns (" + std::to_string(offset) + ")");
+}
+
+// A character column longer than 255 bytes keeps the high byte of its length where the decimals go
+// (256 bytes: length 0, decimals 1). Taken so only when the record length then adds up, so a file
+// that reads as it is keeps its reading. Answers the record length the columns then give
+// (`narrow`, the length as read, when they stay as they are).
+std::uint32_t DbfFile::widenLongCharacterColumns(std::uint32_t narrow)
+{
+    std::uint32_t wide = 1;
+    for (const Field& f : layout_.fields)
+        wide += f.length + (f.type == 'C' ? 256u * f.decimals : 0u);
+    if (wide != layout_.recordLength)
+        return narrow;
+    std::uint32_t offset = 1;
+    for (Field& f : layout_.fields) {
+        if (f.type == 'C') {
+            f.length = std::uint16_t(f.length + 256u * f.decimals);
+            f.decimals = 0;
+        }
+        f.offset = offset;
+        offset += f.length;
+    }
+    return offset;
 }
 
 std::uint32_t DbfFile::recordCount() const

@@ -87,6 +87,7 @@ private:
     DbfFile(int fd, std::string path, Access access);
     void readHeader();
     void readFieldDescriptors(const std::string& header);
+    std::uint32_t widenLongCharacterColumns(std::uint32_t narrow);
     std::uint64_t recordOffset(std::uint32_t recordNumber) const;
     std::uint64_t fileSize() const;
     void readExact(void* buffer, std::size_t length, std::uint64_t offset, const char* what) const;

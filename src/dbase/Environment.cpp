@@ -29,6 +29,23 @@ void fillStatus(const struct stat& st, FileStatus& status)
     status.modifiedNs = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
+// A file made in a shared folder belongs to the folder's group, as the other stations' files there
+// do, whatever the group of the user who made it. A user outside that group cannot give it: the file
+// then keeps the user's group, as before.
+void takeFolderGroup(int fd, const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    struct stat folderStatus {};
+    struct stat fileStatus {};
+    if (::stat(folder.c_str(), &folderStatus) == 0 && ::fstat(fd, &fileStatus) == 0
+        && fileStatus.st_gid != folderStatus.st_gid) {
+        const int saved = errno;
+        if (::fchown(fd, uid_t(-1), folderStatus.st_gid) != 0)
+            errno = saved;
+    }
+}
+
 } // namespace
 
 int Environment::openFile(const std::string& path, Access access)
@@ -38,12 +55,17 @@ int Environment::openFile(const std::string& path, Access access)
 
 int Environment::createExclusive(const std::string& path, unsigned mode)
 {
-    return ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode_t(mode));
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode_t(mode));
+    if (fd >= 0)
+        takeFolderGroup(fd, path);
+    return fd;
 }
 
 int Environment::createTemporary(std::string& pattern, unsigned mode)
 {
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd >= 0)
+        takeFolderGroup(fd, pattern);
     if (fd >= 0 && ::fchmod(fd, mode_t(mode)) != 0) {
         const int error = errno;
         ::close(fd);

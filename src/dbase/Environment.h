@@ -29,6 +29,8 @@ public:
     virtual ~Environment() = default;
 
     virtual int openFile(const std::string& path, Access access);
+    // New files take the group of their folder (shared folders: every station's files there belong
+    // to it) when the user may give it, else the user's own group.
     // A new file that must not exist yet, never through a link; `mode` before the umask.
     virtual int createExclusive(const std::string& path, unsigned mode);
     // A new file with a name of its own: `pattern` ends in "XXXXXX", which is replaced (mkstemp), in

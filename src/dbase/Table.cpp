@@ -236,11 +236,10 @@ std::uint32_t Table::appendWithCounter(Record& record, std::string_view counterF
     layout_->field(counterField); // an unknown column fails before any lock is taken
     const std::size_t t = tagIndex(tag);
     return appendLocked(record, [&](Record& r) {
-        // A row another program added without its keys would make the highest key lie.
+        // A row another program added without its keys would make the highest key lie. Once found,
+        // every tag is looked at again each time, so an index another station rebuilt clears it.
         const std::uint32_t last = dbf_.recordCount();
-        const std::string missing = last ? missingKeysOf(last, {t}) : std::string();
-        if (!missing.empty())
-            stale_ = missing;
+        stale_ = last ? missingKeysOf(last, stale_.empty() ? std::vector<std::size_t>{t} : allTags()) : std::string();
         if (!stale_.empty())
             throw DbaseError(path(), stale_ + "; no new code is given until the index is rebuilt (reindex)");
         r.setInteger(counterField, highestCounter(t, counterField) + 1);
@@ -374,11 +373,16 @@ void Table::settleOnOpen()
     }
     if (count == 0)
         return;
+    mdx_->dropCache();
+    stale_ = missingKeysOf(count, allTags());
+}
+
+std::vector<std::size_t> Table::allTags() const
+{
     std::vector<std::size_t> all(mdx_->tags().size());
     for (std::size_t t = 0; t < all.size(); ++t)
         all[t] = t;
-    mdx_->dropCache();
-    stale_ = missingKeysOf(count, all);
+    return all;
 }
 
 // Empty when the record is found under its key in each of the tags, else which one lacks it.

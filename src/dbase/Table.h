@@ -167,6 +167,7 @@ private:
     // On opening for writing: what crashed writers left is settled, a stale index noticed.
     void settleOnOpen();
     std::string missingKeysOf(std::uint32_t recordNumber, const std::vector<std::size_t>& tags) const;
+    std::vector<std::size_t> allTags() const;
     // Whether the header counts record `number`, reading the count only when an earlier read did
     // not already count it: a count only grows while the table is shared (packing needs it alone).
     bool counts(std::uint32_t number) const;

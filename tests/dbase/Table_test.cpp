@@ -4,6 +4,10 @@
 #include "dbase/DbaseError.h"
 #include "dbase/Table.h"
 
+#include <QFileInfo>
+
+#include <unistd.h>
+
 using namespace dbase;
 
 namespace {
@@ -212,6 +216,78 @@ TEST(Table, MissingProductionIndexIsReported)
     } catch (const DbaseError& e) {
         EXPECT_NE(std::string(e.what()).find("production index is missing"), std::string::npos) << e.what();
     }
+}
+
+TEST(Table, ReadsWritesAndIndexesACharacterColumnOf256Bytes)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("NOTAS.DBF").toStdString();
+    const std::string larga = std::string(255, 'A') + "Z";
+    {
+        // The 256 bytes made as two columns, then described as the other engine writes such a column:
+        // length byte 0, decimals 1.
+        Table t =
+            Table::create(path, {{"CODIGO", 'N', 5, 0, 0}, {"NOTA", 'C', 200, 0, 0}, {"RESTO", 'C', 56, 0, 0}}, {});
+        for (int n = 1; n <= 2; ++n) {
+            Record r = t.newRecord();
+            r.setInteger("CODIGO", n);
+            r.setText("NOTA", larga.substr(0, 200));
+            r.setText("RESTO", larga.substr(200));
+            t.append(r);
+        }
+    }
+    dbasetest::patchBytes(path, 32 + 32 + 16, QByteArray("\x00\x01", 2));
+    dbasetest::patchBytes(path, 32 + 64, QByteArray("\x0D", 1));
+    Table::rebuildIndex(path, {{"NOTA", "LEFT(NOTA,30)", "", false, false}, {"CODIGO", "CODIGO", "", false, false}});
+
+    Table t = Table::open(path);
+    ASSERT_EQ(t.fields().size(), 2u);
+    EXPECT_EQ(t.fields()[1].length, 256);
+    EXPECT_EQ(t.read(2).text("NOTA"), larga);
+    Record cambiada = t.read(1);
+    cambiada.setText("NOTA", std::string(256, 'B'));
+    t.update(cambiada);
+    Record nueva = t.newRecord();
+    nueva.setInteger("CODIGO", 3);
+    nueva.setText("NOTA", std::string(250, 'C') + "FINAL!");
+    t.append(nueva);
+    EXPECT_THROW(nueva.setText("NOTA", std::string(257, 'D')), DbaseError);
+
+    EXPECT_EQ(t.read(1).text("NOTA"), std::string(256, 'B'));
+    EXPECT_EQ(t.read(3).text("NOTA").substr(250), "FINAL!");
+    EXPECT_EQ(t.seek("NOTA", {std::string(30, 'B')})->recordNumber(), 1u);
+    EXPECT_EQ(t.seek("CODIGO", {std::int64_t(3)})->text("NOTA"), std::string(250, 'C') + "FINAL!");
+    EXPECT_EQ(t.check(), std::vector<std::string>{});
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.read(64 + 18).mid(64 + 16), QByteArray("\x00\x01", 2)) << "the column is described as it was";
+}
+
+// In a shared folder every station's files belong to the folder's group: the table, its index and
+// an index rebuilt by either way keep it, whatever the group of the user who made them.
+TEST(Table, FilesMadeInASharedFolderTakeItsGroup)
+{
+    QTemporaryDir dir;
+    const gid_t shared = ::getgid() == 65534 ? 100 : 65534;
+    if (::chown(QFile::encodeName(dir.path()).constData(), uid_t(-1), shared) != 0)
+        GTEST_SKIP() << "this user cannot give the folder another group";
+    const std::string path = dir.filePath("T.DBF").toStdString();
+    const std::vector<TagSpec> tags = {{"NOMBRE", "NOMBRE", "", false, false}};
+    const auto groupOf = [&](const char* name) { return QFileInfo(dir.filePath(name)).groupId(); };
+    {
+        Table t = Table::create(path, {{"NOMBRE", 'C', 10, 0, 0}}, tags);
+        Record r = t.newRecord();
+        r.setText("NOMBRE", "ANA");
+        t.append(r);
+        EXPECT_EQ(groupOf("T.DBF"), shared);
+        EXPECT_EQ(groupOf("T.MDX"), shared);
+        ASSERT_EQ(::chown(QFile::encodeName(dir.filePath("T.MDX")).constData(), uid_t(-1), ::getgid()), 0);
+        t.reindex();
+        EXPECT_EQ(groupOf("T.MDX"), shared);
+    }
+    ASSERT_EQ(::chown(QFile::encodeName(dir.filePath("T.MDX")).constData(), uid_t(-1), ::getgid()), 0);
+    Table::rebuildIndex(path, tags);
+    EXPECT_EQ(groupOf("T.MDX"), shared);
 }
 
 } // namespace

@@ -1,18 +1,38 @@
 #include "outside/tables/Tabla.h"
 
 #include "outside/dataset/DataSetError.h"
+#include "outside/messages/Rmensaje.h"
+#include "outside/tables/EstructuraTabla.h"
 #include "outside/tables/RecorridoTabla.h"
 #include "outside/tables/TablaError.h"
 #include "outside/tables/UbicacionTabla.h"
 #include "outside/tables/ValorTabla.h"
 
+#include "dbase/DbaseError.h"
+
 #include <QFileInfo>
 
 #include <algorithm>
+#include <exception>
+#include <functional>
 
 namespace {
 
 // A text longer than its column (trailing blanks aside) cannot equal what the column holds.
+// The index file is what the engine could not use (missing, damaged), not the table.
+bool esDelIndice(const dbase::DbaseError& error)
+{
+    return QFileInfo(QString::fromStdString(error.file())).suffix().compare(QLatin1String("mdx"), Qt::CaseInsensitive)
+        == 0;
+}
+
+// A rebuild takes seconds on a large table: the user sees why the program waits.
+void reparaIndice(const QString& ruta, const std::function<void()>& reparacion)
+{
+    const AvisoEspera aviso(QStringLiteral("Reparando el índice de %1…").arg(QFileInfo(ruta).fileName()));
+    reparacion();
+}
+
 bool cabeEnColumna(const dbase::Field& columna, const QVariant& valor)
 {
     if (columna.type != 'C' || valor.typeId() != QMetaType::QString)
@@ -99,8 +119,7 @@ void TTabla::Open()
     const QString ruta = rutaDelFichero();
     if (!QFileInfo(ruta).isFile())
         throw TablaError(ruta, QStringLiteral("la tabla no existe"));
-    auto tabla = std::make_unique<dbase::Table>(
-        dbase::Table::open(ruta.toStdString(), dbase::Table::Access::ReadWrite, opciones_));
+    auto tabla = abreTabla(ruta);
     if (exclusive_)
         exclusiva_ = dbase::ByteRangeLock::acquire(tabla->file().fileDescriptor(), dbase::LockScheme::table(),
                                                    dbase::ByteRangeLock::Kind::Exclusive, opciones_.lockTimeout,
@@ -117,6 +136,43 @@ void TTabla::Open()
         Close();
         throw;
     }
+}
+
+bool TTabla::ofreceReparacion(const QString& ruta, const QString& motivo) const
+{
+    return Mensaje_SiNo(QStringLiteral("El índice de la tabla %1 necesita una reparación. ¿Desea repararlo ahora?")
+                            .arg(QFileInfo(ruta).fileName()),
+                        motivo, QStringLiteral("Reparar el índice"));
+}
+
+std::unique_ptr<dbase::Table> TTabla::abreTabla(const QString& ruta) const
+{
+    const auto abre = [&] {
+        return std::make_unique<dbase::Table>(
+            dbase::Table::open(ruta.toStdString(), dbase::Table::Access::ReadWrite, opciones_));
+    };
+    std::unique_ptr<dbase::Table> tabla;
+    std::exception_ptr fallo;
+    QString motivo;
+    try {
+        tabla = abre();
+        if (tabla->indexProblems().empty())
+            return tabla;
+        motivo = QString::fromStdString(tabla->indexProblems().front());
+    } catch (const dbase::DbaseError& error) {
+        if (!esDelIndice(error))
+            throw;
+        fallo = std::current_exception();
+        motivo = QString::fromUtf8(error.what());
+    }
+    if (!ofreceReparacion(ruta, motivo)) {
+        if (fallo)
+            std::rethrow_exception(fallo);
+        return tabla; // readable; the engine refuses changes naming the tag
+    }
+    tabla.reset();
+    reparaIndice(ruta, [&] { ReconstruyeIndiceTabla(ruta); });
+    return abre();
 }
 
 void TTabla::Close()
@@ -349,8 +405,19 @@ void TTabla::escribeEdicion()
 
 void TTabla::escribeAlta()
 {
-    const std::uint32_t numero =
-        contador_ ? tabla_->appendWithCounter(*edicion_, contador_->campo, contador_->tag) : tabla_->append(*edicion_);
+    if (!contador_) {
+        actual_ = tabla_->read(tabla_->append(*edicion_));
+        return;
+    }
+    std::uint32_t numero = 0;
+    try {
+        numero = tabla_->appendWithCounter(*edicion_, contador_->campo, contador_->tag);
+    } catch (const dbase::DbaseError& error) {
+        if (tabla_->staleIndex().empty() || !ofreceReparacion(ruta_, QString::fromUtf8(error.what())))
+            throw;
+        reparaIndice(ruta_, [this] { tabla_->reindex(); });
+        numero = tabla_->appendWithCounter(*edicion_, contador_->campo, contador_->tag);
+    }
     actual_ = tabla_->read(numero);
 }
 

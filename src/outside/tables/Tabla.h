@@ -60,6 +60,10 @@ public:
 
     // Opening a missing table, an unknown alias, a missing index tag or a field the table lacks
     // throws; the table stays closed. Opens on the first visible record.
+    // A production index that is missing, damaged or holds a tag the engine cannot evaluate is
+    // offered for repair first (rebuilt from the table's registered structure or its own tag list);
+    // declined, a missing or damaged index stops the opening, and a tag that cannot be evaluated
+    // leaves the table readable but not changeable.
     void Open();
     void Close();
     bool Active() const { return tabla_ != nullptr; }
@@ -109,6 +113,8 @@ public:
     // (its highest key plus one), under the table's append lock so that two stations never get the
     // same value. With `post` the record is written at once; otherwise the field shows the value
     // the record would get now and Post takes the next free one again when it writes.
+    // When the index is behind the table (a row another program added without its keys) no value
+    // is given: rebuilding the index is offered first, and declined, the write fails.
     void AssignCounter(const QString& counterField, const QString& tag, bool post);
 
 private:
@@ -122,6 +128,9 @@ private:
     void compruebaAbierta() const;
     void compruebaCerrada(const char* propiedad) const;
     QString rutaDelFichero() const;
+    std::unique_ptr<dbase::Table> abreTabla(const QString& ruta) const;
+    // Asks whether to rebuild the index of the table at `ruta`, telling `motivo`.
+    bool ofreceReparacion(const QString& ruta, const QString& motivo) const;
     void enlazaCampos();
     void preparaRecorrido();
     bool visible(const dbase::Record& registro) const;

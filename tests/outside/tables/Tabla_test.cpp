@@ -2,9 +2,14 @@
 
 #include "TablaPrueba.h"
 #include "dbase/DbaseError.h"
+#include "outside/messages/ServicioMensajesGuion.h"
+#include "outside/tables/EstructuraTabla.h"
 #include "outside/tables/TablaError.h"
 
+#include <QFile>
 #include <QTemporaryDir>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -259,6 +264,105 @@ TEST_F(TablaTest, AnExclusiveTableKeepsOtherWritersOut)
     exclusiva->Close();
     otra.Post();
     EXPECT_EQ(otra.FieldByName(QStringLiteral("CODCLIENTE"))->AsLargeInt(), 70);
+}
+
+// A table of the program's (its structure registered) whose index is missing, damaged or holds a tag
+// the engine cannot evaluate: opening it offers the repair.
+TEST(TablaReparacionTest, OpeningOffersToRepairAnIndexThatStopsTheWork)
+{
+    RegistraEstructuraTabla(QStringLiteral("REPARA.DBF"), columnasClientes(), tagsClientes());
+    const auto expresionDni = [](const QString& indice) {
+        // The third tag's expression becomes one the engine cannot evaluate.
+        QFile f(indice);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(544 + 2 * 32);
+        const QByteArray entrada = f.read(4);
+        const qint64 pagina = qint64(quint8(entrada[0])) | qint64(quint8(entrada[1])) << 8;
+        f.seek(pagina * 512 + 24);
+        f.write(QByteArray("FOO(DNI_NETO)", 14));
+    };
+    struct Caso {
+        const char* nombre;
+        std::function<void(const QString& indice)> estropea;
+        bool abreSinReparar; // declined, the table still opens for reading
+    };
+    const std::vector<Caso> casos = {
+        {"missing", [](const QString& indice) { QFile::remove(indice); }, false},
+        {"damaged",
+         [](const QString& indice) {
+             QFile f(indice);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             f.write("\x07", 1); // not the version of a production index
+         },
+         false},
+        {"tag that cannot be evaluated", expresionDni, true},
+    };
+    for (const Caso& caso : casos) {
+        for (const bool repara : {true, false}) {
+            SCOPED_TRACE(std::string(caso.nombre) + (repara ? ", repaired" : ", declined"));
+            QTemporaryDir dir;
+            const QString ruta = creaClientes(dir.path(), QStringLiteral("REPARA.DBF"));
+            const QString indice = dir.filePath(QStringLiteral("REPARA.MDX"));
+            caso.estropea(indice);
+            ServicioMensajesGuion guion;
+            guion.responde(repara);
+            std::unique_ptr<TTabla> tabla;
+            if (repara || caso.abreSinReparar)
+                tabla = abre(dir.path(), repara ? QStringLiteral("DNI_NETO") : QString(), QStringLiteral("REPARA.DBF"));
+            else
+                EXPECT_THROW(abre(dir.path(), {}, QStringLiteral("REPARA.DBF")), dbase::DbaseError);
+            ASSERT_EQ(guion.mensajes().size(), repara ? 2 : 1); // the question, then the wait notice
+            EXPECT_EQ(guion.mensajes()[0].tipo, TipoMensaje::SiNo);
+            EXPECT_EQ(guion.mensajes()[0].titulo, QStringLiteral("Reparar el índice"));
+            EXPECT_EQ(guion.esperasAbiertas(), 0);
+            if (repara) {
+                EXPECT_EQ(problemas(ruta), std::vector<std::string>{});
+                EXPECT_EQ(codigos(*tabla), (std::vector<qint64>{30, 10, 20, 50})); // in DNI_NETO order
+                tabla->Edit();
+                tabla->FieldByName(QStringLiteral("NOMBRE"))->SetAsString(QStringLiteral("OTRO"));
+                tabla->Post();
+            } else if (tabla) {
+                tabla->Edit();
+                tabla->FieldByName(QStringLiteral("NOMBRE"))->SetAsString(QStringLiteral("OTRO"));
+                EXPECT_THROW(tabla->Post(), dbase::DbaseError);
+            }
+        }
+    }
+}
+
+// A row another program added without its keys: no code is given until the index is rebuilt.
+TEST(TablaReparacionTest, AStaleIndexIsRepairedBeforeACodeIsGiven)
+{
+    for (const bool repara : {true, false}) {
+        SCOPED_TRACE(repara ? "repaired" : "declined");
+        QTemporaryDir dir;
+        const QString ruta = creaClientes(dir.path());
+        {
+            dbase::Record fila = dbase::Table::open(ruta.toStdString(), dbase::Table::Access::ReadOnly).newRecord();
+            fila.setInteger("CODCLIENTE", 60);
+            dbase::DbfFile fichero = dbase::DbfFile::open(ruta.toStdString(), dbase::DbfFile::Access::ReadWrite);
+            const std::uint32_t numero = fichero.recordCount() + 1;
+            fichero.writeAppendedRecords(numero, fila.bytes());
+            fichero.writeRecordCount(numero, dbase::DbfFile::today());
+        }
+        auto tabla = abre(dir.path());
+        ServicioMensajesGuion guion;
+        guion.responde(repara);
+        tabla->Append();
+        tabla->FieldByName(QStringLiteral("NOMBRE"))->SetAsString(QStringLiteral("NUEVO"));
+        if (repara) {
+            tabla->AssignCounter(QStringLiteral("CODCLIENTE"), QStringLiteral("CODIGO"), true);
+            EXPECT_EQ(tabla->FieldByName(QStringLiteral("CODCLIENTE"))->AsLargeInt(), 61);
+            EXPECT_EQ(problemas(ruta), std::vector<std::string>{});
+        } else {
+            EXPECT_THROW(tabla->AssignCounter(QStringLiteral("CODCLIENTE"), QStringLiteral("CODIGO"), true),
+                         dbase::DbaseError);
+            EXPECT_EQ(dbase::Table::open(ruta.toStdString(), dbase::Table::Access::ReadOnly).recordCount(), 6u);
+        }
+        ASSERT_GE(guion.mensajes().size(), 1);
+        EXPECT_EQ(guion.mensajes()[0].titulo, QStringLiteral("Reparar el índice"));
+        EXPECT_EQ(guion.esperasAbiertas(), 0);
+    }
 }
 
 } // namespace
