@@ -12,8 +12,9 @@
 namespace dbase {
 namespace {
 
-constexpr std::size_t kMaxDepth = 32;       // far beyond any real index; deeper means a loop
-constexpr std::size_t kMaxKeptNodes = 2048; // interior nodes kept for lookups: a few MB per tag at most
+constexpr std::size_t kMaxDepth = 32; // far beyond any real index; deeper means a loop
+constexpr std::size_t kMaxKeptNodes =
+    1024; // interior nodes kept for lookups (4M rows of short keys): 3 MB per tag at most
 constexpr std::size_t kMaxCharKey = 100;
 constexpr std::size_t kExpressionOffset = 24;
 constexpr std::size_t kForFlagOffset = 245;
