@@ -133,6 +133,15 @@ std::string newHeader(std::vector<Field>& fields, bool productionIndex, const Co
     return header;
 }
 
+// A new table is its owner's; its folder's group gets what the folder gives the group (a shared
+// folder's stations share its tables), and others nothing, whatever the folder gives them.
+unsigned modeForNewTable(const std::string& path)
+{
+    FileStatus folder;
+    const unsigned group = Environment::current().status(folderOf(path), folder) == 0 ? folder.mode & 060u : 0u;
+    return 0600u | group;
+}
+
 } // namespace
 
 const Field& RecordLayout::field(std::string_view name) const
@@ -215,7 +224,7 @@ DbfFile DbfFile::create(const std::string& path, std::vector<Field> fields, bool
         }
     }
     const std::string header = newHeader(fields, productionIndex, codePage) + kEndOfFile;
-    const int fd = Environment::current().createExclusive(path, 0666);
+    const int fd = Environment::current().createExclusive(path, modeForNewTable(path));
     if (fd < 0)
         throw DbaseError(path, systemError("cannot create the table"));
     DbfFile file(fd, path, Access::ReadWrite);

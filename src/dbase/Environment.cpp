@@ -34,11 +34,9 @@ void fillStatus(const struct stat& st, FileStatus& status)
 // then keeps the user's group, as before.
 void takeFolderGroup(int fd, const std::string& path)
 {
-    const auto slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     struct stat folderStatus {};
     struct stat fileStatus {};
-    if (::stat(folder.c_str(), &folderStatus) == 0 && ::fstat(fd, &fileStatus) == 0
+    if (::stat(folderOf(path).c_str(), &folderStatus) == 0 && ::fstat(fd, &fileStatus) == 0
         && fileStatus.st_gid != folderStatus.st_gid) {
         const int saved = errno;
         if (::fchown(fd, uid_t(-1), folderStatus.st_gid) != 0)
@@ -47,6 +45,12 @@ void takeFolderGroup(int fd, const std::string& path)
 }
 
 } // namespace
+
+std::string folderOf(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
 
 int Environment::openFile(const std::string& path, Access access)
 {

@@ -71,6 +71,8 @@ void readFully(int fd, void* buffer, std::size_t size, std::uint64_t offset, con
 void writeFully(int fd, const void* buffer, std::size_t size, std::uint64_t offset, const std::string& file,
                 const std::string& what);
 std::uint64_t fileSize(int fd, const std::string& file);
+// The folder a file is in ("." for a bare name).
+std::string folderOf(const std::string& path);
 // The system's reason for the last failed call.
 std::string systemReason();
 

@@ -5,10 +5,10 @@
 #include "outside/dataset/ClientDataSet.h"
 #include "outside/dataset/DataSetError.h"
 #include "outside/files/Rficheros.h"
+#include "outside/privados/FicherosPrivados.h"
 #include "outside/text/Rnumcad.h"
 #include "outside/text/Rvarias.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -46,7 +46,7 @@ void guardaEn(TClientDataSet& tabla, const QString& fichero)
         throw DataSetError(carpetaContenedores(),
                            QStringLiteral("el número de documento no tiene letras ni dígitos con los que "
                                           "nombrar el contenedor de imágenes"));
-    QDir().mkpath(QFileInfo(fichero).absolutePath());
+    CreaCarpetaPrivada(QFileInfo(fichero).absolutePath());
     tabla.SaveToFile(fichero);
 }
 

@@ -4,6 +4,7 @@
 #include "outside/config/Perfiles.h"
 #include "outside/files/Rficheros.h"
 #include "outside/images/Rimagen.h"
+#include "outside/privados/FicherosPrivados.h"
 
 #include <QDir>
 #include <QFile>
@@ -311,7 +312,7 @@ QString ReservaNombre(const QString& carpeta)
         const QString nombre =
             SiguienteNombreSinRepetir(carpeta, PREFIJO_IMAGEN, QStringLiteral("jpg"), kDigitosImagen);
         QFile fichero(nombre);
-        if (fichero.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        if (fichero.open(QIODevice::WriteOnly | QIODevice::NewOnly, PERMISOS_PRIVADOS))
             return nombre;
         if (!fichero.exists())
             throw FalloEscaner{QStringLiteral("No se puede crear %1 (%2).")
@@ -338,7 +339,7 @@ void Escanea(const PeticionEscaneo& peticion, const std::atomic_bool& cancelar, 
 {
     if (peticion.dispositivo.trimmed().isEmpty())
         throw FalloEscaner{QStringLiteral("No hay ningún escáner configurado.")};
-    if (!QDir().mkpath(peticion.carpeta))
+    if (!CreaCarpetaPrivada(peticion.carpeta))
         throw FalloEscaner{QStringLiteral("No se puede crear la carpeta de imágenes %1.")
                                .arg(QDir::toNativeSeparators(peticion.carpeta))};
     const DispositivoAbierto dispositivo(peticion.dispositivo);

@@ -10,6 +10,7 @@
 #include "outside/files/Rficheros.h"
 #include "outside/messages/DialogosFichero.h"
 #include "outside/messages/Rmensaje.h"
+#include "outside/privados/FicherosPrivados.h"
 #include "outside/text/ListaArchivos.h"
 
 #include <QDir>
@@ -39,7 +40,7 @@ QStringList CopiaListaArchivosOriginal(const QStringList& lista)
     QStringList copias;
     for (const QString& archivo : lista) {
         const QString carpeta = SlashSep(QFileInfo(archivo).absolutePath(), CARPETA_ORIGINALES);
-        QDir().mkpath(carpeta);
+        CreaCarpetaPrivada(carpeta);
         const QString copia =
             SiguienteNombreSinRepetir(carpeta, PREFIJO_IMAGEN, QFileInfo(archivo).suffix(), DIGITOS_COPIA_ORIGINAL);
         CopiaFichero(archivo, copia, true);
@@ -171,7 +172,7 @@ void TIncorporacion::IncorporaListaArchivosi940(const QString& ficheroInicial)
 QStringList TIncorporacion::MueveAlLoteDeImagenes(QStringList lista)
 {
     const QString imagenes = Config().GetPathImagenes();
-    QDir().mkpath(imagenes);
+    CreaCarpetaPrivada(imagenes);
     for (QString& archivo : lista) {
         if (MismaCarpeta(QFileInfo(archivo).absolutePath(), imagenes))
             continue;

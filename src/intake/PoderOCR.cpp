@@ -1,8 +1,8 @@
 #include "intake/PoderOCR.h"
 
 #include "outside/files/Rficheros.h"
+#include "outside/privados/FicherosPrivados.h"
 
-#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QSaveFile>
@@ -52,7 +52,7 @@ QString TClassPoderOCR::AnalizaPoder() const
     if (texto.trimmed().isEmpty())
         return {};
     if (!carpeta_.isEmpty())
-        QDir().mkpath(carpeta_);
+        CreaCarpetaPrivada(carpeta_);
     const QString fichero = FicheroTemporal_(carpeta_, QStringLiteral("POD"), QStringLiteral("txt"));
     if (fichero.isEmpty())
         return {};

@@ -1,11 +1,13 @@
 // The table facade: writes keep every tag in step, seeks and scans by tag, counters, check and reindex.
 #include "DbfTestFiles.h"
+#include "TestSupport.h"
 
 #include "dbase/DbaseError.h"
 #include "dbase/Table.h"
 
 #include <QFileInfo>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace dbase;
@@ -288,6 +290,34 @@ TEST(Table, FilesMadeInASharedFolderTakeItsGroup)
     ASSERT_EQ(::chown(QFile::encodeName(dir.filePath("T.MDX")).constData(), uid_t(-1), ::getgid()), 0);
     Table::rebuildIndex(path, tags);
     EXPECT_EQ(groupOf("T.MDX"), shared);
+}
+
+// A table is client data: others get nothing, whatever the folder lets them do; the folder's group
+// gets what the folder gives it, so the stations sharing a folder share its tables.
+TEST(Table, NewTablesGiveTheirFolderGroupWhatTheFolderGivesItAndOthersNothing)
+{
+    const struct {
+        mode_t folder;
+        mode_t table;
+    } cases[] = {{0700, 0600}, {0755, 0640}, {02770, 0660}, {0777, 0660}, {0707, 0600}};
+    const mode_t umaskBefore = ::umask(0);
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QByteArray folder = QFile::encodeName(dir.path());
+        ASSERT_EQ(::chmod(folder.constData(), c.folder), 0);
+        const std::string path = dir.filePath("T.DBF").toStdString();
+        Table::create(path, {{"NOMBRE", 'C', 10, 0, 0}}, {{"NOMBRE", "NOMBRE", "", false, false}});
+        for (const char* name : {"T.DBF", "T.MDX"}) {
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(dir.filePath(name)).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, c.table) << name << " in a folder " << std::oct << c.folder;
+        }
+        if (c.folder & 01) {
+            EXPECT_NE(testsupport::otherUserCanRead(QString::fromStdString(path)), std::optional<bool>(true))
+                << "another user read a table in a folder " << std::oct << c.folder;
+        }
+    }
+    ::umask(umaskBefore);
 }
 
 } // namespace

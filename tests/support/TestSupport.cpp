@@ -8,7 +8,11 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <grp.h>
 #include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace testsupport {
 
@@ -60,6 +64,27 @@ void runOnWorker(const std::function<void()>& trabajo)
     while (!hilo->isFinished())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     hilo->wait();
+}
+
+std::optional<bool> otherUserCanRead(const QString& path)
+{
+    constexpr uid_t kOtherUser = 65534;
+    if (::geteuid() != 0)
+        return std::nullopt;
+    const QByteArray name = QFile::encodeName(path);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(kOtherUser, kOtherUser, kOtherUser) != 0
+            || ::setresuid(kOtherUser, kOtherUser, kOtherUser) != 0)
+            ::_exit(2);
+        ::_exit(::open(name.constData(), O_RDONLY) >= 0 ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 2) {
+        ADD_FAILURE() << "could not try " << path.toStdString() << " as another user";
+        return std::nullopt;
+    }
+    return WEXITSTATUS(status) == 0;
 }
 
 } // namespace testsupport

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace testsupport {
 
@@ -25,5 +26,9 @@ QByteArray readAll(const QString& path);
 // Runs `trabajo` on a thread of its own while this thread keeps serving its events (a local server
 // the work talks to, for instance), and returns once it is done.
 void runOnWorker(const std::function<void()>& trabajo);
+
+// Whether another user (uid 65534, none of our groups) may open the file for reading; nullopt when
+// this process cannot act as another user (it is not root).
+std::optional<bool> otherUserCanRead(const QString& path);
 
 } // namespace testsupport

@@ -4,6 +4,7 @@
 #include "outside/config/ConfEscaner.h"
 #include "outside/config/ConfNorvel.h"
 #include "outside/messages/Rmensaje.h"
+#include "outside/privados/FicherosPrivados.h"
 #include "properties/EstructuraFincas.h"
 #include "reference/BaseDemo.h"
 #include "shell/historico/Historico.h"
@@ -56,9 +57,9 @@ QString PreparaConfiguracionDemo()
     const QString fichero = EnCarpetaDemo(QStringLiteral("Velmora.ini"));
     if (QFileInfo::exists(fichero))
         return fichero;
-    QDir().mkpath(QFileInfo(fichero).absolutePath());
+    CreaCarpetaPrivada(QFileInfo(fichero).absolutePath());
     QSaveFile salida(fichero);
-    if (salida.open(QIODevice::WriteOnly)) {
+    if (salida.open(QIODevice::WriteOnly) && salida.setPermissions(PERMISOS_PRIVADOS)) {
         salida.write(kConfiguracionDemo);
         salida.commit();
     }
@@ -74,6 +75,7 @@ void PreparaBaseDemo()
     const QString carpeta = norvel->RutaAliasNorvel();
     if (carpeta.isEmpty() || TieneTablas(carpeta))
         return;
+    CreaCarpetaPrivada(carpeta);
     RegistraEstructuraClientes();
     RegistraEstructuraFincas();
     try {
@@ -91,7 +93,7 @@ QString PreparaHistoricoDemo()
     const QString fichero = EnCarpetaDemo(QStringLiteral("Historico.xml"));
     if (QFileInfo::exists(fichero))
         return fichero;
-    QDir().mkpath(QFileInfo(fichero).absolutePath());
+    CreaCarpetaPrivada(QFileInfo(fichero).absolutePath());
     THistorico historico(nullptr, fichero);
     for (const EntradaDemo& entrada : kHistoricoDemo)
         historico.AnadeAHistorico(QString::fromUtf8(entrada.tipo), QString::fromUtf8(entrada.documento));

@@ -1,5 +1,7 @@
 #include "RegistroMensajes.h"
 
+#include "outside/privados/FicherosPrivados.h"
+
 #include <QFile>
 #include <QStringList>
 #include <cstdio>
@@ -25,7 +27,7 @@ void ServicioMensajesRegistro::Anota(const QString& clase, const Mensaje& mensaj
             .join(u'\t')
         + u'\n';
     QFile salida(fichero_);
-    if (!salida.open(QIODevice::WriteOnly | QIODevice::Append) || salida.write(linea.toUtf8()) < 0)
+    if (!salida.open(QIODevice::WriteOnly | QIODevice::Append, PERMISOS_PRIVADOS) || salida.write(linea.toUtf8()) < 0)
         std::fprintf(stderr, "%s: %s\n", qPrintable(fichero_), qPrintable(linea));
 }
 

@@ -6,6 +6,7 @@
 
 #include "outside/config/ConfEscaner.h"
 #include "outside/messages/Rmensaje.h"
+#include "outside/privados/FicherosPrivados.h"
 #include "outside/tables/Ruttb.h"
 #include "shell/CanalMensajes.h"
 #include "shell/ventanas/AplicacionVelmora.h"
@@ -44,7 +45,7 @@ bool MotorDeTablasDisponible()
 void EscribeListaBandeja(const QString& fichero, const TBandejaPendientes& bandeja)
 {
     QSaveFile salida(fichero);
-    if (!salida.open(QIODevice::WriteOnly))
+    if (!salida.open(QIODevice::WriteOnly) || !salida.setPermissions(PERMISOS_PRIVADOS))
         return;
     for (const QString& archivo : bandeja.Archivos())
         salida.write((archivo + u'\n').toUtf8());

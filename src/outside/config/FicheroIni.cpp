@@ -1,7 +1,8 @@
 #include "outside/config/FicheroIni.h"
 
+#include "outside/privados/FicherosPrivados.h"
+
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -355,8 +356,10 @@ QByteArray contenidoActual(const QString& fichero)
 
 void guarda(const QString& fichero, const QByteArray& contenido)
 {
+    // Settings may hold passwords: the file is the user's alone, whatever an older copy allowed.
     QSaveFile salida(fichero);
-    if (!salida.open(QIODevice::WriteOnly) || salida.write(contenido) != contenido.size() || !salida.commit())
+    if (!salida.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !salida.setPermissions(PERMISOS_PRIVADOS)
+        || salida.write(contenido) != contenido.size() || !salida.commit())
         throw ErrorIni(fichero, QStringLiteral("no se pudo escribir: %1").arg(salida.errorString()));
 }
 
@@ -380,7 +383,7 @@ void EscribeIni(const QString& fichero, const QString& seccion, const QString& c
 {
     compruebaEscribible(fichero, seccion, clave, valor);
     const QString ruta = claveCache(fichero);
-    if (!QDir().mkpath(QFileInfo(ruta).absolutePath()))
+    if (!CreaCarpetaPrivada(QFileInfo(ruta).absolutePath()))
         throw ErrorIni(fichero, QStringLiteral("no se pudo crear su carpeta"));
     QLockFile bloqueo(ruta + QStringLiteral(".lock"));
     if (!bloqueo.tryLock(10000))

@@ -3,6 +3,7 @@
 #include "outside/config/FicheroIni.h"
 #include "outside/configwindow/EditorAjuste.h"
 #include "outside/messages/Rmensaje.h"
+#include "outside/privados/FicherosPrivados.h"
 
 #include <QDialogButtonBox>
 #include <QFile>
@@ -38,7 +39,8 @@ public:
         if (!contenido_)
             return true; // unreadable, so no write can have changed it
         QSaveFile f(fichero_);
-        return f.open(QIODevice::WriteOnly) && f.write(*contenido_) == contenido_->size() && f.commit();
+        return f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && f.setPermissions(PERMISOS_PRIVADOS)
+            && f.write(*contenido_) == contenido_->size() && f.commit();
     }
 
 private:

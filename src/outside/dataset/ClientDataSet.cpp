@@ -3,6 +3,7 @@
 #include "outside/dataset/DataPacket.h"
 #include "outside/dataset/DataSetError.h"
 #include "outside/dataset/FieldValue.h"
+#include "outside/privados/FicherosPrivados.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -464,6 +465,7 @@ void TClientDataSet::SaveToFile(const QString& path)
 {
     const QByteArray bytes = packetBytes(path);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !file.setPermissions(PERMISOS_PRIVADOS)
+        || file.write(bytes) != bytes.size() || !file.commit())
         throw DataSetError(path, QStringLiteral("no se puede escribir: %1").arg(file.errorString()));
 }

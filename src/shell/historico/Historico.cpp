@@ -5,6 +5,7 @@
 #include "outside/config/ConfiguracionActual.h"
 #include "outside/dataset/DataSetError.h"
 #include "outside/messages/Rmensaje.h"
+#include "outside/privados/FicherosPrivados.h"
 #include "outside/text/Rnumcad.h"
 #include "outside/text/Rvarias.h"
 
@@ -200,7 +201,7 @@ void THistorico::guarda()
     if (fichero_.isEmpty())
         return;
     try {
-        QDir().mkpath(QFileInfo(fichero_).absolutePath());
+        CreaCarpetaPrivada(QFileInfo(fichero_).absolutePath());
         CDSHistorico.SaveToFile(fichero_);
     } catch (const DataSetError& error) {
         Mensaje_Error(

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -142,6 +143,24 @@ TEST_F(FicheroIniTest, ElCambioDeOtroEscritorSeVeEnLaLecturaSiguiente)
     EXPECT_EQ(LeeIni(ruta(), "S", "A"), "33");
     QFile::remove(ruta());
     EXPECT_EQ(LeeIni(ruta(), "S", "A", kPorDefecto), kPorDefecto);
+}
+
+// Settings may hold the installer's password: a written file is the user's alone, even when it was
+// readable by others before, and a folder made for it is too.
+TEST_F(FicheroIniTest, LaConfiguracionEscritaEsSoloDelUsuario)
+{
+    ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), 0755), 0);
+    writeText(ruta(), "[S]\nA=1\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(ruta()).constData(), 0644), 0);
+    const QString nueva = ruta("nueva/Velmora.ini");
+    for (const QString& fichero : {ruta(), nueva})
+        EscribeIni(fichero, "S", "A", "2");
+    for (const QString& fichero : {ruta(), nueva, QFileInfo(nueva).path()}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(fichero).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0077, 0u) << fichero.toStdString();
+    }
+    EXPECT_NE(testsupport::otherUserCanRead(ruta()), std::optional<bool>(true));
 }
 
 // Another program rewriting the file in place within one clock tick leaves size and time as they were.

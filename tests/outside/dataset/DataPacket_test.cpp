@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 // A packet as the older writer makes it: one line, merged rows, an unmerged insertion and a row
@@ -375,6 +377,26 @@ TEST(DataPacket, FailedSaveKeepsThePreviousFile)
     }
     EXPECT_EQ(testsupport::readAll(path), before);
     EXPECT_THROW(cds.SaveToFile(dir.filePath("sin/carpeta.xml")), DataSetError);
+}
+
+// Packets hold client data (history, image containers): a saved one is the user's alone, even when
+// it replaces a file others could read.
+TEST(DataPacket, ASavedPacketIsTheUsersAlone)
+{
+    QTemporaryDir dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString path = dir.filePath("historico.xml");
+    testsupport::writeText(path, "old");
+    ASSERT_TRUE(
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    TClientDataSet cds("CDSHistorico");
+    cds.AddField("Documento", TFieldType::ftString, 50);
+    cds.CreateDataSet();
+    cds.SaveToFile(path);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_NE(testsupport::otherUserCanRead(path), std::optional<bool>(true));
 }
 
 TEST(DataPacket, PacketNestsInsideABinaryColumn)
