@@ -1,15 +1,16 @@
 #include "shell/CanalMensajes.h"
 
+#include "shell/CarpetaCanales.h"
 #include "shell/CredencialesPar.h"
+#include "shell/ServidorLocal.h"
 
 #include <QDir>
+#include <QFile>
 #include <QHash>
-#include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
-#include <QStandardPaths>
 #include <QTimer>
-#include <memory>
+#include <unistd.h>
 #include <variant>
 
 namespace {
@@ -26,11 +27,6 @@ QHash<QString, CanalMensajes*>& canalesLocales()
 {
     static QHash<QString, CanalMensajes*> canales;
     return canales;
-}
-
-QString carpetaCanales()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
 }
 
 QString nombreDelUsuario(const QString& programa)
@@ -116,20 +112,36 @@ private:
 
 } // namespace
 
+// One sender's connection: the bytes of the frame under way and the time left to complete it.
+class ConexionEntrante : public QObject {
+public:
+    ConexionEntrante(QLocalSocket* socket_, QObject* padre) : QObject(padre), socket(socket_)
+    {
+        socket->setParent(this);
+        plazo.setSingleShot(true);
+    }
+
+    QLocalSocket* socket;
+    QByteArray pendiente;
+    QTimer plazo;
+    bool soltada = false;
+};
+
 QString NombreServidor(const QString& programa)
 {
 #ifdef Q_OS_WIN
     return nombreDelUsuario(programa);
 #else
-    // The runtime folder belongs to the user alone, so nobody else can take the name first.
-    return QDir(carpetaCanales()).filePath(nombreDelUsuario(programa));
+    // The folder belongs to the user alone, so nobody else can take the name first.
+    const CarpetaCanales carpeta = CarpetaDeCanales();
+    return carpeta.ruta.isEmpty() ? QString() : QDir(carpeta.ruta).filePath(nombreDelUsuario(programa));
 #endif
 }
 
-CanalMensajes::CanalMensajes(QObject* parent) : QObject(parent), servidor_(new QLocalServer(this))
+CanalMensajes::CanalMensajes(QObject* parent, int plazoTramaMs)
+        : QObject(parent), servidor_(new ServidorLocal(this)), plazoTramaMs_(plazoTramaMs)
 {
-    servidor_->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(servidor_, &QLocalServer::newConnection, this, &CanalMensajes::aceptaConexiones);
+    connect(servidor_, &ServidorLocal::conexionNueva, this, &CanalMensajes::aceptaConexion);
 }
 
 CanalMensajes::~CanalMensajes()
@@ -141,18 +153,23 @@ ResultadoEscucha CanalMensajes::escucha(const QString& programa)
 {
     dejaDeEscuchar();
     error_.clear();
-    const QString nombre = NombreServidor(programa);
+    const CarpetaCanales carpeta = CarpetaDeCanales();
+    if (carpeta.ruta.isEmpty()) {
+        error_ = carpeta.error;
+        return ResultadoEscucha::Fallo;
+    }
+    const QString nombre = QDir(carpeta.ruta).filePath(nombreDelUsuario(programa));
     // Two starts at the same moment must not both find the name free.
-    QLockFile cerrojo(QDir(carpetaCanales()).filePath(nombreDelUsuario(programa) + ".lock"));
+    QLockFile cerrojo(nombre + ".lock");
     if (!cerrojo.tryLock(kEsperaConexionMs)) {
         error_ = QStringLiteral("%1: no se pudo reservar el canal de mensajes").arg(cerrojo.fileName());
         return ResultadoEscucha::Fallo;
     }
     if (ProgramaResponde(programa))
         return ResultadoEscucha::YaEnEjecucion;
-    QLocalServer::removeServer(nombre);
-    if (!servidor_->listen(nombre)) {
-        error_ = QStringLiteral("%1: %2").arg(nombre, servidor_->errorString());
+    QFile::remove(nombre); // left behind by a server that died
+    if (!servidor_->escucha(nombre)) {
+        error_ = servidor_->error();
         return ResultadoEscucha::Fallo;
     }
     programa_ = programa;
@@ -166,7 +183,7 @@ void CanalMensajes::dejaDeEscuchar()
         return;
     canalesLocales().remove(programa_);
     programa_.clear();
-    servidor_->close();
+    servidor_->cierra();
 }
 
 void CanalMensajes::entrega(const MensajeVentana& mensaje)
@@ -176,39 +193,89 @@ void CanalMensajes::entrega(const MensajeVentana& mensaje)
         this, [this, mensaje] { emit mensajeRecibido(mensaje); }, Qt::QueuedConnection);
 }
 
-void CanalMensajes::aceptaConexiones()
+void CanalMensajes::aceptaConexion(qintptr descriptor)
 {
-    while (QLocalSocket* conexion = servidor_->nextPendingConnection()) {
-        connect(conexion, &QLocalSocket::disconnected, conexion, &QObject::deleteLater);
-        if (!ParDelMismoUsuario(conexion->socketDescriptor())) {
-            conexion->abort();
-            conexion->deleteLater();
-            continue;
-        }
-        conexion->setReadBufferSize(kBufferLectura);
-        auto pendiente = std::make_shared<QByteArray>();
-        connect(conexion, &QLocalSocket::readyRead, this,
-                [this, conexion, pendiente] { leeTramas(*conexion, *pendiente); });
+    auto* socket = new QLocalSocket;
+    if (conexiones_ >= MAXIMO_CONEXIONES_CANAL || !ParDelMismoUsuario(descriptor)
+        || !socket->setSocketDescriptor(descriptor)) {
+        delete socket;
+        ::close(int(descriptor));
+        return;
+    }
+    socket->setReadBufferSize(kBufferLectura);
+    auto* conexion = new ConexionEntrante(socket, this);
+    ++conexiones_;
+    connect(socket, &QLocalSocket::readyRead, this, [this, conexion] { leeTramas(*conexion); });
+    // A sender that does not wait for the answer may hang up before its frame is read.
+    connect(socket, &QLocalSocket::disconnected, this, [this, conexion] {
+        leeTramas(*conexion);
+        suelta(*conexion, false);
+    });
+    connect(&conexion->plazo, &QTimer::timeout, this, [this, conexion] { venceElPlazo(*conexion); });
+    conexion->plazo.start(plazoTramaMs_);
+    leeTramas(*conexion);
+}
+
+// Reads what has arrived a bounded piece at a time, taking each frame as soon as it is whole.
+void CanalMensajes::leeTramas(ConexionEntrante& conexion)
+{
+    while (!conexion.soltada && conexion.socket->bytesAvailable() > 0) {
+        const QByteArray llegado = conexion.socket->read(kBufferLectura);
+        if (enEspera_ + llegado.size() > MAXIMO_EN_ESPERA_CANAL)
+            return suelta(conexion, true);
+        conexion.pendiente += llegado;
+        enEspera_ += llegado.size();
+        if (!tomaTramas(conexion))
+            return suelta(conexion, true);
     }
 }
 
-void CanalMensajes::leeTramas(QLocalSocket& conexion, QByteArray& pendiente)
+// False when the connection sent something that is no frame.
+bool CanalMensajes::tomaTramas(ConexionEntrante& conexion)
 {
-    pendiente += conexion.readAll();
     for (;;) {
-        ResultadoTrama resultado = ExtraeTrama(pendiente);
+        const qsizetype antes = conexion.pendiente.size();
+        ResultadoTrama resultado = ExtraeTrama(conexion.pendiente);
         if (std::holds_alternative<TramaIncompleta>(resultado))
-            return;
-        if (std::holds_alternative<TramaErronea>(resultado)) {
-            pendiente.clear();
-            disconnect(&conexion, &QLocalSocket::readyRead, this, nullptr);
-            conexion.putChar(ACUSE_RECHAZADO);
-            conexion.disconnectFromServer();
-            return;
-        }
-        conexion.putChar(ACUSE_ACEPTADO);
+            return true;
+        if (std::holds_alternative<TramaErronea>(resultado))
+            return false;
+        enEspera_ -= antes - conexion.pendiente.size();
+        conexion.socket->putChar(ACUSE_ACEPTADO);
+        conexion.plazo.start(plazoTramaMs_);
         entrega(std::get<MensajeVentana>(resultado));
     }
+}
+
+// What arrived while this thread was busy counts: only a connection still without a whole frame
+// after reading it all is hung up on.
+void CanalMensajes::venceElPlazo(ConexionEntrante& conexion)
+{
+    leeTramas(conexion);
+    if (!conexion.soltada && !conexion.plazo.isActive())
+        suelta(conexion, false);
+}
+
+// Gives back what the connection held and hangs up, telling a refused sender so.
+void CanalMensajes::suelta(ConexionEntrante& conexion, bool rechazada)
+{
+    if (conexion.soltada)
+        return;
+    conexion.soltada = true;
+    --conexiones_;
+    enEspera_ -= conexion.pendiente.size();
+    conexion.pendiente.clear();
+    conexion.plazo.stop();
+    disconnect(conexion.socket, nullptr, this, nullptr);
+    if (rechazada && conexion.socket->state() == QLocalSocket::ConnectedState) {
+        // Deleted once the answer is out and the line is down.
+        connect(conexion.socket, &QLocalSocket::disconnected, &conexion, &QObject::deleteLater);
+        conexion.socket->putChar(ACUSE_RECHAZADO);
+        conexion.socket->disconnectFromServer();
+        return;
+    }
+    conexion.socket->abort();
+    conexion.deleteLater();
 }
 
 bool MandaMensajeCadena(const QString& programa, quint32 mensaje, const QString& texto, qint64 numero, bool esperar)

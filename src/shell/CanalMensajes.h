@@ -12,8 +12,8 @@
 #include <QString>
 #include <functional>
 
-class QLocalServer;
-class QLocalSocket;
+class ConexionEntrante;
+class ServidorLocal;
 
 // Process the files in the text.
 inline constexpr quint32 MENSAJE_RECIBE_ARCHIVOS = 0x850;
@@ -26,21 +26,31 @@ inline constexpr quint32 MENSAJE_CAMBIA_PERFIL = 0x852;
 inline const QString PROGRAMA_VELMORA = QStringLiteral("velmora");
 inline const QString PROGRAMA_CONF_VELMORA = QStringLiteral("confvelmora");
 
-// The local server name of a program for this user.
+// The local server name of a program for this user; empty when the channel's folder is refused.
 QString NombreServidor(const QString& programa);
 
 enum class ResultadoEscucha { Escuchando, YaEnEjecucion, Fallo };
+
+// At most this many senders are served at once; more are hung up on at once.
+inline constexpr int MAXIMO_CONEXIONES_CANAL = 32;
+// What all senders together may have the receiver hold of frames under way; the sender that would
+// go beyond it is refused. Two frames of the largest size fit.
+inline constexpr qint64 MAXIMO_EN_ESPERA_CANAL = 2 * TAMANO_MAXIMO_TRAMA;
+// A connection that does not complete a frame in this time (from its start or its last frame) is
+// hung up on.
+inline constexpr int PLAZO_TRAMA_MS = 10000;
 
 // The receiving end of one program. Messages are emitted on the thread that owns the object, in
 // arrival order, after the sender has been told they were taken.
 class CanalMensajes : public QObject {
     Q_OBJECT
 public:
-    explicit CanalMensajes(QObject* parent = nullptr);
+    explicit CanalMensajes(QObject* parent = nullptr, int plazoTramaMs = PLAZO_TRAMA_MS);
     ~CanalMensajes() override;
 
     // Starts receiving as the given program. YaEnEjecucion when another server of it accepts
-    // connections (a socket left behind by a dead process is cleared); Fallo with error() otherwise.
+    // connections (a socket left behind by a dead process is cleared); Fallo with error() otherwise,
+    // also when the folder of the channel is not the user's alone.
     ResultadoEscucha escucha(const QString& programa);
     QString error() const { return error_; }
 
@@ -51,11 +61,17 @@ signals:
     void mensajeRecibido(const MensajeVentana& mensaje);
 
 private:
-    void aceptaConexiones();
-    void leeTramas(QLocalSocket& conexion, QByteArray& pendiente);
+    void aceptaConexion(qintptr descriptor);
+    void leeTramas(ConexionEntrante& conexion);
+    bool tomaTramas(ConexionEntrante& conexion);
+    void venceElPlazo(ConexionEntrante& conexion);
+    void suelta(ConexionEntrante& conexion, bool rechazada);
     void dejaDeEscuchar();
 
-    QLocalServer* servidor_;
+    ServidorLocal* servidor_;
+    int plazoTramaMs_;
+    int conexiones_ = 0;
+    qint64 enEspera_ = 0;
     QString programa_;
     QString error_;
 };

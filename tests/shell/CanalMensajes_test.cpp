@@ -14,11 +14,13 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -219,6 +221,47 @@ TEST_F(CanalEntreProcesos, UnaTramaMalformadaSeRechazaYElReceptorSigue)
     EXPECT_EQ(lineasRecibidas(1), QStringList{"851\t0\t/b.jpg;"});
 }
 
+// A receiver out of descriptors cannot take more connections, but it goes on listening: no second
+// receiver takes its place, and once the connections are gone it takes messages again.
+TEST_F(CanalEntreProcesos, UnReceptorSinDescriptoresSigueSiendoElUnico)
+{
+    auto& receptor = *receptores_.emplace_back(std::make_unique<QProcess>());
+    receptor.setChildProcessModifier([] {
+        // Only what the receiver opens itself counts against its limit.
+        ::close_range(3, ~0U, 0);
+        const rlimit limite{24, 24};
+        ::setrlimit(RLIMIT_NOFILE, &limite);
+    });
+    receptor.start(QStringLiteral(RECEPTOR_PRUEBA), {programa_, salida()});
+    ASSERT_TRUE(esperaHasta([&] { return receptor.canReadLine() || receptor.state() == QProcess::NotRunning; }));
+    ASSERT_EQ(receptor.readLine(), "escuchando\n") << receptor.readAllStandardError().toStdString();
+    // One message taken, and its connection closed, before: the checks of a sanitized build need
+    // descriptors the first time they meet a type.
+    ASSERT_TRUE(MandaMensajeCadena(programa_, MENSAJE_RECIBE_ARCHIVOS, "/a.jpg;"));
+    ASSERT_EQ(lineasRecibidas(1).size(), 1);
+    QThread::msleep(300);
+
+    std::vector<std::unique_ptr<QLocalSocket>> ociosas;
+    for (int i = 0; i < 60; ++i) {
+        auto& socket = *ociosas.emplace_back(std::make_unique<QLocalSocket>());
+        socket.connectToServer(NombreServidor(programa_));
+        ASSERT_TRUE(socket.waitForConnected(5000)) << i;
+    }
+    QCoreApplication::processEvents();
+    QThread::msleep(500); // the receiver meets the limit meanwhile
+
+    QProcess& segundo = arrancaReceptor(programa_);
+    ASSERT_TRUE(segundo.state() == QProcess::NotRunning || segundo.waitForFinished())
+        << receptor.readAllStandardError().toStdString();
+    EXPECT_EQ(segundo.exitCode(), 2) << segundo.readAllStandardError().toStdString();
+    EXPECT_EQ(receptor.state(), QProcess::Running) << receptor.readAllStandardError().toStdString();
+
+    ociosas.clear();
+    EXPECT_TRUE(esperaHasta([&] { return MandaMensajeCadena(programa_, MENSAJE_RECIBE_ARCHIVOS, "/b.jpg;"); }));
+    EXPECT_EQ(lineasRecibidas(2), QStringList({"850\t0\t/a.jpg;", "850\t0\t/b.jpg;"}))
+        << receptor.readAllStandardError().toStdString();
+}
+
 TEST_F(CanalEntreProcesos, SinReceptorNadaSeEntrega)
 {
     EXPECT_FALSE(ProgramaResponde(programa_));
@@ -246,6 +289,155 @@ TEST(CanalMensajes, ElPropioProcesoSeMandaMensajesFueraDelEnvio)
     canal.reset();
     EXPECT_FALSE(ProgramaResponde(programa));
     EXPECT_EQ(otro.escucha(programa), ResultadoEscucha::Escuchando);
+}
+
+// ---- Limits within one process ------------------------------------------------------------------
+
+constexpr int kPlazoCortoMs = 300;
+
+// A raw connection to the program's server; `trama` is written at once.
+std::unique_ptr<QLocalSocket> conectaCon(const QString& programa, const QByteArray& trama = {})
+{
+    auto socket = std::make_unique<QLocalSocket>();
+    socket->connectToServer(NombreServidor(programa));
+    EXPECT_TRUE(socket->waitForConnected(5000));
+    socket->write(trama);
+    return socket;
+}
+
+bool colgada(const QLocalSocket& socket)
+{
+    return socket.state() == QLocalSocket::UnconnectedState;
+}
+
+// Waits for the receiver's answer to a frame, or for the hang-up ('\0').
+char acuseDe(QLocalSocket& socket)
+{
+    char acuse = 0;
+    esperaHasta([&] { return socket.bytesAvailable() > 0 || colgada(socket); });
+    return socket.getChar(&acuse) ? acuse : '\0';
+}
+
+qsizetype cuantasColgadas(const std::vector<std::unique_ptr<QLocalSocket>>& conexiones)
+{
+    return std::count_if(conexiones.begin(), conexiones.end(), [](const auto& s) { return colgada(*s); });
+}
+
+// Connections beyond the limit are hung up on at once; idle ones, with or without part of a frame,
+// once their time is up.
+TEST(CanalMensajes, LasConexionesDeMasYLasOciosasSeCuelgan)
+{
+    constexpr int kPlazoMs = 4000;
+    const QString programa = programaUnico();
+    CanalMensajes canal(nullptr, kPlazoMs);
+    ASSERT_EQ(canal.escucha(programa), ResultadoEscucha::Escuchando) << canal.error().toStdString();
+    std::vector<std::unique_ptr<QLocalSocket>> ociosas;
+    for (int i = 0; i < 2 * MAXIMO_CONEXIONES_CANAL; ++i)
+        ociosas.push_back(conectaCon(programa, i % 2 ? cabecera(100) : QByteArray()));
+    ASSERT_TRUE(esperaHasta([&] { return cuantasColgadas(ociosas) >= MAXIMO_CONEXIONES_CANAL; }, kPlazoMs / 2));
+    EXPECT_EQ(cuantasColgadas(ociosas), MAXIMO_CONEXIONES_CANAL);
+    EXPECT_TRUE(esperaHasta([&] { return cuantasColgadas(ociosas) == qsizetype(ociosas.size()); }, 3 * kPlazoMs));
+    const auto remitente = conectaCon(programa, CodificaTrama({MENSAJE_RECIBE_ARCHIVOS, 0, "/a.jpg;"}));
+    EXPECT_EQ(acuseDe(*remitente), ACUSE_ACEPTADO);
+}
+
+// The time limit never drops a sender whose frame arrived while the receiver's thread was busy.
+TEST(CanalMensajes, UnaTramaLlegadaMientrasElReceptorEstabaOcupadoSeToma)
+{
+    const QString programa = programaUnico();
+    CanalMensajes canal(nullptr, kPlazoCortoMs);
+    ASSERT_EQ(canal.escucha(programa), ResultadoEscucha::Escuchando) << canal.error().toStdString();
+    QSignalSpy recibidos(&canal, &CanalMensajes::mensajeRecibido);
+    const auto esperando = conectaCon(programa);
+    QCoreApplication::processEvents(); // accepted: its time runs
+    const MensajeVentana mensaje{MENSAJE_RECIBE_ARCHIVOS, 0, "/a.jpg;"};
+    esperando->write(CodificaTrama(mensaje));
+    ASSERT_TRUE(esperando->waitForBytesWritten(1000));
+    QThread::msleep(3 * kPlazoCortoMs);
+    EXPECT_EQ(acuseDe(*esperando), ACUSE_ACEPTADO);
+    ASSERT_TRUE(esperaHasta([&] { return recibidos.count() == 1; }));
+    EXPECT_EQ(recibidos.at(0).at(0).value<MensajeVentana>(), mensaje);
+}
+
+// Frames under way may not make the receiver hold more than its limit: the sender that would go
+// beyond it is refused, the others go on, and a small message still gets through.
+TEST(CanalMensajes, LasTramasAMediasNoAcaparanMemoria)
+{
+    const QString programa = programaUnico();
+    CanalMensajes canal;
+    ASSERT_EQ(canal.escucha(programa), ResultadoEscucha::Escuchando) << canal.error().toStdString();
+    constexpr qint64 kParte = MAXIMO_EN_ESPERA_CANAL * 2 / 5;
+    std::vector<std::unique_ptr<QLocalSocket>> grandes;
+    for (int i = 0; i < 3; ++i)
+        grandes.push_back(conectaCon(programa, cabecera(quint32(TAMANO_MAXIMO_TRAMA - 8)) + QByteArray(kParte, 'x')));
+    ASSERT_TRUE(esperaHasta([&] { return cuantasColgadas(grandes) == 1; }));
+    const auto pequena = conectaCon(programa, CodificaTrama({MENSAJE_RECIBE_ARCHIVOS, 0, "/a.jpg;"}));
+    EXPECT_EQ(acuseDe(*pequena), ACUSE_ACEPTADO);
+    EXPECT_EQ(cuantasColgadas(grandes), 1);
+}
+
+// ---- The channel's folder -----------------------------------------------------------------------
+
+// Without a runtime folder the channel makes one of its own in the temporary folder; one that is
+// already there and not the user's alone is refused, left as it is, and nothing lands anywhere else.
+TEST(CarpetaCanales, UnaCarpetaAjenaOAbiertaSeRechaza)
+{
+    QTemporaryDir temporal;
+    const QDir tmp(temporal.path());
+    const QString carpeta = tmp.filePath(QStringLiteral("velmora-%1").arg(geteuid()));
+    const QByteArray nombre = QFile::encodeName(carpeta);
+    const char* const ruta = nombre.constData();
+    tmp.mkpath("otra");
+    tmp.mkpath("trabajo");
+    const struct {
+        const char* caso;
+        std::function<bool()> prepara; // false: the case cannot be set up by this user
+        bool escucha;
+    } casos[] = {
+        {"sin carpeta", [] { return true; }, true},
+        {"abierta a todos", [&] { return ::mkdir(ruta, 0777) == 0 && ::chmod(ruta, 0777) == 0; }, false},
+        {"enlace a una carpeta privada",
+         [&] {
+             return ::chmod(QFile::encodeName(tmp.filePath("otra")).constData(), 0700) == 0
+                 && ::symlink("otra", ruta) == 0;
+         },
+         false},
+        {"de otro usuario", [&] { return ::mkdir(ruta, 0700) == 0 && ::chown(ruta, 65534, 65534) == 0; }, false},
+    };
+    for (const auto& caso : casos) {
+        if (::unlink(ruta) != 0)
+            QDir(carpeta).removeRecursively();
+        if (!caso.prepara()) {
+            EXPECT_NE(geteuid(), 0u) << caso.caso;
+            continue;
+        }
+        struct stat antes {};
+        ::lstat(ruta, &antes);
+        QProcess receptor;
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.remove("XDG_RUNTIME_DIR");
+        entorno.insert("TMPDIR", temporal.path());
+        receptor.setProcessEnvironment(entorno);
+        receptor.setWorkingDirectory(tmp.filePath("trabajo"));
+        receptor.start(QStringLiteral(RECEPTOR_PRUEBA), {programaUnico(), tmp.filePath("recibidos.txt")});
+        ASSERT_TRUE(esperaHasta([&] { return receptor.canReadLine() || receptor.state() == QProcess::NotRunning; }));
+        if (caso.escucha) {
+            EXPECT_EQ(receptor.readLine(), "escuchando\n") << caso.caso;
+            struct stat estado {};
+            ASSERT_EQ(::lstat(ruta, &estado), 0);
+            EXPECT_EQ(estado.st_mode & 07777, 0700u) << caso.caso;
+            receptor.kill();
+        } else {
+            EXPECT_EQ(receptor.exitCode(), 1) << caso.caso;
+            EXPECT_TRUE(receptor.readAllStandardError().contains(ruta)) << caso.caso;
+            struct stat despues {};
+            ::lstat(ruta, &despues);
+            EXPECT_EQ(despues.st_mode, antes.st_mode) << caso.caso << ": the folder must be left as it was";
+            EXPECT_TRUE(QDir(carpeta).isEmpty()) << caso.caso;
+        }
+        receptor.waitForFinished();
+        EXPECT_TRUE(QDir(tmp.filePath("trabajo")).isEmpty()) << caso.caso << ": nothing in the working folder";
+    }
 }
 
 // ---- Peer's user --------------------------------------------------------------------------------
