@@ -11,6 +11,16 @@ set(VELMORA_INSTALL_DEMODIR "${CMAKE_INSTALL_DATADIR}/velmora/demo")
 file(RELATIVE_PATH VELMORA_DEMO_FROM_BINDIR "${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}"
      "${CMAKE_INSTALL_PREFIX}/${VELMORA_INSTALL_DEMODIR}")
 
+# The publisher's public key that signs installers of new versions (see FirmaInstalador.h). The
+# publisher puts it at packaging/actualizaciones.pem; without it the program refuses every update.
+set(VELMORA_INSTALL_CLAVE_ACTUALIZACIONES "${CMAKE_INSTALL_DATADIR}/velmora/actualizaciones.pem")
+file(RELATIVE_PATH VELMORA_CLAVE_ACTUALIZACIONES_FROM_BINDIR "${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}"
+     "${CMAKE_INSTALL_PREFIX}/${VELMORA_INSTALL_CLAVE_ACTUALIZACIONES}")
+if(EXISTS "${PROJECT_SOURCE_DIR}/packaging/actualizaciones.pem")
+  install(FILES "${PROJECT_SOURCE_DIR}/packaging/actualizaciones.pem"
+          DESTINATION "${CMAKE_INSTALL_DATADIR}/velmora")
+endif()
+
 # Every program for users, so that a package build can make just these (see scripts/package).
 add_custom_target(velmora_programs)
 

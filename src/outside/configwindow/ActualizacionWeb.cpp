@@ -1,14 +1,19 @@
 #include "outside/configwindow/ActualizacionWeb.h"
 
 #include "outside/config/FicheroIni.h"
+#include "outside/configwindow/FirmaInstalador.h"
 #include "outside/files/Rficheros.h"
-#include "outside/files/Rshell.h"
 #include "outside/messages/Rmensaje.h"
 #include "outside/text/Rnumcad.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QProgressDialog>
 #include <QRegularExpression>
 #include <QUrl>
 #include <optional>
@@ -24,35 +29,55 @@ struct VersionPublicada {
     QString version;
     QString instalador;
     QByteArray sha256; // lower-case hex
+    QByteArray firma;
 };
 
-// Deletes a downloaded file on every way out unless it is kept.
+// Deletes a downloaded file on every way out.
 class FicheroDescargado {
 public:
     explicit FicheroDescargado(QString ruta) : ruta_(std::move(ruta)) {}
     ~FicheroDescargado()
     {
-        if (!conservar_ && !ruta_.isEmpty())
+        if (!ruta_.isEmpty())
             QFile::remove(ruta_);
     }
     FicheroDescargado(const FicheroDescargado&) = delete;
     FicheroDescargado& operator=(const FicheroDescargado&) = delete;
     const QString& ruta() const { return ruta_; }
-    void conserva() { conservar_ = true; }
 
 private:
     QString ruta_;
-    bool conservar_ = false;
 };
 
-// The password may hold blanks or quotes; quoted, it still reaches the installer as one argument.
-QString citaArgumento(const QString& texto)
+// Runs the installer to its end, with a notice meanwhile, its password as the one line of its
+// standard input. Empty when it ended well; otherwise why not.
+QString ejecutaInstalador(QWidget* propietario, const QString& instalador, const QStringList& argumentos,
+                          const QString& password)
 {
-    if (!texto.isEmpty() && !texto.contains(QRegularExpression(QStringLiteral("[\\s\"]"))))
-        return texto;
-    QString citado = texto;
-    citado.replace(QChar('"'), QStringLiteral("\\\""));
-    return QChar('"') + citado + QChar('"');
+    QProcess proceso;
+    proceso.setProcessChannelMode(QProcess::ForwardedChannels);
+    QEventLoop espera;
+    QObject::connect(&proceso, &QProcess::started, &proceso, [&] {
+        proceso.write(password.toUtf8() + '\n');
+        proceso.closeWriteChannel();
+    });
+    QObject::connect(&proceso, &QProcess::finished, &espera, &QEventLoop::quit);
+    QObject::connect(&proceso, &QProcess::errorOccurred, &espera, [&](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            espera.quit();
+    });
+    QProgressDialog aviso(QStringLiteral("Instalando la versión nueva..."), QString(), 0, 0, propietario);
+    aviso.setWindowTitle(QStringLiteral("Actualización"));
+    aviso.setWindowModality(Qt::WindowModal);
+    aviso.setMinimumDuration(0);
+    aviso.show();
+    proceso.start(instalador, argumentos);
+    espera.exec();
+    if (proceso.error() == QProcess::FailedToStart)
+        return QStringLiteral("%1: %2").arg(instalador, proceso.errorString());
+    if (proceso.exitStatus() != QProcess::NormalExit || proceso.exitCode() != 0)
+        return QStringLiteral("El instalador terminó con un error (código %1).").arg(proceso.exitCode());
+    return {};
 }
 
 bool tocaComprobar(const QString& ficheroIni, int dias)
@@ -97,8 +122,10 @@ std::optional<VersionPublicada> leeVersion(const QString& fichero, const QString
         return std::nullopt;
     }
     auto lee = [&](const char* clave) { return LeeIni(fichero, aplicacion, QLatin1String(clave)).trimmed(); };
-    VersionPublicada publicada{QDate::fromString(lee("Fecha"), kFormatoFecha), lee("Version"), lee("Instalador"),
-                               lee("SHA256").toLower().toLatin1()};
+    VersionPublicada publicada{
+        QDate::fromString(lee("Fecha"), kFormatoFecha), lee("Version"), lee("Instalador"),
+        lee("SHA256").toLower().toLatin1(),
+        QByteArray::fromBase64(lee("Firma").toLatin1(), QByteArray::AbortOnBase64DecodingErrors)};
     static const QRegularExpression nombreSeguro(QStringLiteral("^[A-Za-z0-9_-][A-Za-z0-9._-]*$"));
     static const QRegularExpression hexadecimal(QStringLiteral("^[0-9a-f]{64}$"));
     if (!publicada.fecha.isValid())
@@ -107,6 +134,8 @@ std::optional<VersionPublicada> leeVersion(const QString& fichero, const QString
         motivo = QStringLiteral("el nombre del instalador «%1» no es válido").arg(publicada.instalador);
     else if (!hexadecimal.match(QString::fromLatin1(publicada.sha256)).hasMatch())
         motivo = QStringLiteral("falta la huella SHA256 del instalador o no es válida");
+    else if (publicada.firma.size() != TAMANO_FIRMA_INSTALADOR)
+        motivo = QStringLiteral("falta la firma del instalador o no es válida");
     else
         return publicada;
     return std::nullopt;
@@ -196,15 +225,22 @@ private:
             || !DescargarFichero(propietario_, carpeta.resolved(QUrl(publicada.instalador)).toString(),
                                  instalador.ruta(), &motivo))
             return falla(QStringLiteral("No se ha podido descargar el instalador."), motivo);
+        const QString noCoincide =
+            QStringLiteral("El instalador descargado no coincide con el publicado y no se ha ejecutado.");
+        const QString borrado = QStringLiteral("Se ha borrado el fichero descargado. Inténtelo más tarde o avise al "
+                                               "servicio técnico.");
         if (huellaSha256(instalador.ruta()) != publicada.sha256)
-            return falla(QStringLiteral("El instalador descargado no coincide con el publicado y no se ha ejecutado."),
-                         QStringLiteral("Se ha borrado el fichero descargado. Inténtelo más tarde o avise al "
-                                        "servicio técnico."));
+            return falla(noCoincide, borrado);
+        if (const QString contraFirma =
+                MotivoContraFirma(instalador.ruta(), publicada.firma, aplicacion_.sClavePublica);
+            !contraFirma.isEmpty())
+            return falla(noCoincide, contraFirma + QStringLiteral("\r") + borrado);
         QFile::setPermissions(instalador.ruta(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        if (!EjecutaUnaAplication(instalador.ruta(), aplicacion_.sParamsFicheroActualiza))
-            return falla(QStringLiteral("No se ha podido iniciar el instalador."), instalador.ruta());
-        instalador.conserva(); // the installer runs from it
-        return ResultadoActualizacion::Instalando;
+        if (const QString error = ejecutaInstalador(
+                propietario_, instalador.ruta(), aplicacion_.sParamsFicheroActualiza, aplicacion_.sPasswordInstalador);
+            !error.isEmpty())
+            return falla(QStringLiteral("La instalación no se ha completado."), error);
+        return ResultadoActualizacion::Instalada;
     }
 
     ResultadoActualizacion falla(const QString& texto, const QString& motivo)
@@ -232,7 +268,10 @@ TRegistroAplicacion RegistroAplicacionVelmora(const QString& ficheroConfiguracio
             ficheroConfiguracion,
             QStringLiteral("norvel/almacen/version"),
             QStringLiteral("VersionGS.ini"),
-            QStringLiteral("/PASSWORD=%1 /SILENT /NOCANCEL").arg(citaArgumento(ajustes.GetPasswordInstalador()))};
+            {QStringLiteral("/SILENT"), QStringLiteral("/NOCANCEL")},
+            ajustes.GetPasswordInstalador(),
+            QDir::cleanPath(QDir(QCoreApplication::applicationDirPath())
+                                .filePath(QStringLiteral(VELMORA_CLAVE_ACTUALIZACIONES_INSTALADA)))};
 }
 
 ResultadoActualizacion CompruebaActualizacion(QWidget* propietario, int diasEntreComprobaciones,

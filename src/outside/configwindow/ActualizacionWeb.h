@@ -10,14 +10,20 @@
 //   Version=2022.03         optional text shown to the operator
 //   Instalador=Velmora.run  file name of the installer, in the same folder as the version file
 //   SHA256=<64 hex digits>  SHA-256 of the installer; the installer is run only when it matches
+//   Firma=<Base64>          the publisher's Ed25519 signature of the installer (FirmaInstalador.h);
+//                           the installer is run only when the key installed with the program
+//                           confirms it
 //
 // The server address is a setting; it must be https (plain http is accepted only for 127.0.0.1,
-// where the tests serve it). A downloaded installer that does not match its published hash is
-// deleted and never run.
+// where the tests serve it). A downloaded installer that does not match its published hash and
+// signature is deleted and never run. A verified one is run with its arguments as a list (no
+// command line to parse), gets its password as the one line of its standard input (never on its
+// command line, where every user of the machine could read it), is waited for, and deleted.
 #include "outside/config/ConfEscaner.h"
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -36,16 +42,18 @@ private:
 
 // What the check needs to know of the application being updated.
 struct TRegistroAplicacion {
-    QString sNombreAplicacion;       // also the section of the version file
-    QDate dFechaVersionAplicacion;   // the running program's version date
-    QString sFicheroConfiguracion;   // settings file: server address, and the date of the last check
-    QString sPathInternetFichero;    // folder of the version file on the server
-    QString sFicheroVersionIni;      // name of the version file
-    QString sParamsFicheroActualiza; // installer parameters; they carry the password: never shown
+    QString sNombreAplicacion;           // also the section of the version file
+    QDate dFechaVersionAplicacion;       // the running program's version date
+    QString sFicheroConfiguracion;       // settings file: server address, and the date of the last check
+    QString sPathInternetFichero;        // folder of the version file on the server
+    QString sFicheroVersionIni;          // name of the version file
+    QStringList sParamsFicheroActualiza; // installer arguments, one per element
+    QString sPasswordInstalador;         // on the installer's standard input; never shown
+    QString sClavePublica;               // PEM file of the publisher's key that signs installers
 };
 
-// Velmora's own record over the settings file: the installer is given the password of the settings
-// and runs unattended.
+// Velmora's own record over the settings file: the installer is given the password of the settings,
+// runs unattended, and is checked against the key installed beside the program.
 TRegistroAplicacion RegistroAplicacionVelmora(const QString& ficheroConfiguracion);
 
 enum class ResultadoActualizacion {
@@ -53,10 +61,10 @@ enum class ResultadoActualizacion {
     AlDia,        // no newer version
     Rechazada,    // the operator chose not to install it
     Fallida,      // the check or the installation failed (told unless quiet and before the question)
-    Instalando,   // the verified installer was started
+    Instalada,    // the verified installer ran and ended well
 };
 
-// Looks for a newer version and, when the operator agrees, downloads, verifies and starts its
+// Looks for a newer version and, when the operator agrees, downloads, verifies and runs its
 // installer. A quiet check (at start-up) runs at most once every `diasEntreComprobaciones` days and
 // says nothing unless there is something to install; a check asked for by the operator always runs
 // and tells every outcome.
