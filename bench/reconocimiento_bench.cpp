@@ -3,10 +3,14 @@
 // contrast, upside down and in a corner. Reported per run over the whole set:
 //   correctos_pct       documents with number, net number, surnames, given names, sex, birth and
 //                       expiry dates all right (target: at least 98)
-//   erroneos_aceptados  answers that passed every check digit yet hold a wrong field, a name flagged
-//                       as doubtful for the operator not counted (target: 0)
+//   erroneos_aceptados  answers that passed every check digit yet hold a wrong field (nationality
+//                       included), a name flagged as doubtful for the operator and a sex or
+//                       nationality left empty as doubtful not counted (target: 0)
 //   nombres_dudosos     answers whose names were flagged for the operator
 //   sexo_dudoso         answers that left a doubtful sex empty (counted neither right nor wrong)
+//   impresos_bien, impresos_mal, impresos_vacios
+//                       the fields printed on the card faces (address, locality, province, place of
+//                       birth, parents) read right, read wrong (target: 0), left empty
 //   cpu_s_por_documento processor seconds per document, decoding the JPEG included, on one core
 //                       (target: 1); s_por_documento is the same in elapsed time, which other
 //                       programs sharing the machine lengthen
@@ -62,6 +66,15 @@ bool NombresBien(const DatosZona& leido, const Documento& d)
     return leido.apellidos == d.apellidosZona() && leido.nombre == d.nombreZona();
 }
 
+// The nationality the zone gives: the issuing state for the invented documents.
+QString Nacionalidad(const Documento& d)
+{
+    QString estado = d.emisor;
+    while (estado.endsWith(u'<'))
+        estado.chop(1);
+    return estado;
+}
+
 // "expected -> read" for each field that differs.
 QString Diferencias(const DatosZona& leido, const Documento& d)
 {
@@ -77,6 +90,7 @@ QString Diferencias(const DatosZona& leido, const Documento& d)
     campo("sexo", QString(d.sexo), leido.sexo.isNull() ? QString() : QString(leido.sexo));
     campo("nacimiento", d.nacimiento.toString(Qt::ISODate), leido.nacimiento.toString(Qt::ISODate));
     campo("caducidad", d.caducidad.toString(Qt::ISODate), leido.caducidad.toString(Qt::ISODate));
+    campo("nacionalidad", Nacionalidad(d), leido.nacionalidad);
     return texto;
 }
 
@@ -86,11 +100,42 @@ bool DatosBien(const DatosZona& leido, const Documento& d)
         && leido.caducidad == d.caducidad;
 }
 
-void Detalle(qsizetype indice, const DatosZona& leido, const Muestra& m)
+struct CuentaImpresos {
+    int bien = 0;
+    int mal = 0;
+    int vacios = 0;
+};
+
+void CuentaCamposImpresos(const DatosImpresos& leido, const Documento& d, CuentaImpresos& cuenta, QString* fallos)
+{
+    const DatosImpresos esperados = d.impresosLeidos();
+    const std::pair<QString, QString> campos[] = {{esperados.domicilio, leido.domicilio},
+                                                  {esperados.localidad, leido.localidad},
+                                                  {esperados.provincia, leido.provincia},
+                                                  {esperados.localidadNacimiento, leido.localidadNacimiento},
+                                                  {esperados.provinciaNacimiento, leido.provinciaNacimiento},
+                                                  {esperados.padre, leido.padre},
+                                                  {esperados.madre, leido.madre}};
+    for (const auto& [esperado, visto] : campos) {
+        if (visto.isEmpty() && esperado.isEmpty())
+            continue;
+        if (visto == esperado) {
+            ++cuenta.bien;
+        } else if (visto.isEmpty()) {
+            ++cuenta.vacios;
+        } else {
+            ++cuenta.mal;
+            *fallos += QStringLiteral(" impreso: %1 -> %2").arg(esperado, visto);
+        }
+    }
+}
+
+void Detalle(qsizetype indice, const DatosZona& leido, const Muestra& m, const QString& impresosMal)
 {
     const Documento& d = m.documento;
     const Escaneo& e = m.escaneo;
-    const QString diferencias = leido.reconocido ? Diferencias(leido, d) : QStringLiteral(" no reconocido");
+    const QString diferencias =
+        leido.reconocido ? Diferencias(leido, d) + impresosMal : QStringLiteral(" no reconocido");
     if (diferencias.isEmpty())
         return;
     QTextStream(stderr) << "documento " << indice << " (" << e.ppp << " ppp, " << e.grados << " grados"
@@ -114,24 +159,33 @@ void BM_ReconoceConjunto(benchmark::State& state)
     int erroneos = 0;
     int dudosos = 0;
     int sexoDudoso = 0;
+    CuentaImpresos impresos;
     double segundos = 0;
     double segundosCpu = 0;
     for (auto _ : state) {
         correctos = erroneos = dudosos = sexoDudoso = 0;
+        impresos = {};
         QElapsedTimer reloj;
         reloj.start();
         const std::clock_t cpu = std::clock();
         for (const Muestra& m : conjunto) {
-            const DatosZona leido = lector.Lee(QImage::fromData(m.jpeg));
+            const DatosZona leido = lector.Lee(QImage::fromData(m.jpeg), true);
+            QString impresosMal;
+            if (leido.reconocido)
+                CuentaCamposImpresos(leido.impresos, m.documento, impresos, &impresosMal);
             if (detalle)
-                Detalle(&m - conjunto.data(), leido, m);
+                Detalle(&m - conjunto.data(), leido, m, impresosMal);
             if (!leido.reconocido)
                 continue;
             const bool datos = DatosBien(leido, m.documento);
             const bool nombres = NombresBien(leido, m.documento);
             const bool sexo = leido.sexo == m.documento.sexo;
             correctos += datos && nombres && sexo ? 1 : 0;
-            erroneos += !datos || (!nombres && !leido.nombreDudoso) || (!sexo && !leido.sexoDudoso) ? 1 : 0;
+            const bool nacionalidad = leido.nacionalidad == Nacionalidad(m.documento);
+            erroneos += !datos || (!nombres && !leido.nombreDudoso) || (!sexo && !leido.sexoDudoso)
+                    || (!nacionalidad && !leido.nacionalidadDudosa)
+                ? 1
+                : 0;
             dudosos += leido.nombreDudoso ? 1 : 0;
             sexoDudoso += leido.sexoDudoso ? 1 : 0;
         }
@@ -144,6 +198,9 @@ void BM_ReconoceConjunto(benchmark::State& state)
     state.counters["erroneos_aceptados"] = erroneos;
     state.counters["nombres_dudosos"] = dudosos;
     state.counters["sexo_dudoso"] = sexoDudoso;
+    state.counters["impresos_bien"] = impresos.bien;
+    state.counters["impresos_mal"] = impresos.mal;
+    state.counters["impresos_vacios"] = impresos.vacios;
     state.counters["s_por_documento"] = segundos / n;
     state.counters["cpu_s_por_documento"] = segundosCpu / n;
 }

@@ -32,6 +32,14 @@ QString Fecha(const QDate& fecha)
     return fecha.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
+// Locality and province as the result file gives them, "|" between them.
+QString LugarNacimiento(const DatosImpresos& impresos)
+{
+    if (impresos.localidadNacimiento.isEmpty() && impresos.provinciaNacimiento.isEmpty())
+        return {};
+    return impresos.localidadNacimiento + u'|' + impresos.provinciaNacimiento;
+}
+
 } // namespace
 
 TQrvICAR::TQrvICAR(QString carpeta, QString modelo, ReconocedorIdentidad* reconocedor)
@@ -85,6 +93,7 @@ bool TQrvICAR::Reconoce(const QString& imagen)
 bool TQrvICAR::escribe(const QString& imagen, const DatosZona& zona, bool caraConZona)
 {
     const bool tarjeta = zona.clase != ClaseDocumentoZona::Pasaporte;
+    const DatosImpresos& impresos = zona.impresos;
     QList<std::pair<const char*, QString>> claves = {
         {"CARA", caraConZona && tarjeta ? QStringLiteral("REVERSO") : QStringLiteral("ANVERSO")},
         {"TEXTO", caraConZona ? zona.lineas.join(u'#') : QString()},
@@ -98,7 +107,13 @@ bool TQrvICAR::escribe(const QString& imagen, const DatosZona& zona, bool caraCo
                    {"NOMBRE_DUDOSO", zona.nombreDudoso ? QStringLiteral("1") : QStringLiteral("0")},
                    {"NACIONALIDAD", zona.nacionalidad},
                    {"FECHA_NAC", Fecha(zona.nacimiento)},
-                   {"FECHA_VAL", Fecha(zona.caducidad)}};
+                   {"FECHA_VAL", Fecha(zona.caducidad)},
+                   {"DIRECCION", impresos.domicilio},
+                   {"CIUDAD", impresos.localidad},
+                   {"PROVINCIA", impresos.provincia},
+                   {"LUGAR_NAC", LugarNacimiento(impresos)},
+                   {"PADRE", impresos.padre},
+                   {"MADRE", impresos.madre}};
     }
     try {
         for (const auto& [clave, valor] : claves)

@@ -76,6 +76,12 @@ TEST_F(QrvICARTest, UnaTarjetaLeidaPorSaneSeLeeDeIcarIni)
     EXPECT_EQ(dni.ImagenAnverso, anverso);
     EXPECT_EQ(dni.ImagenReverso, reverso);
     EXPECT_EQ(dni.TextoReverso, d.zona.join("\r\n"));
+    // What the card prints above its zone, where it was read.
+    const DatosImpresos impresos = d.impresosLeidos();
+    EXPECT_EQ(dni.Localidad, impresos.localidad);
+    EXPECT_EQ(dni.Provincia, impresos.provincia);
+    EXPECT_EQ(dni.LocalidadNacimiento, impresos.localidadNacimiento);
+    EXPECT_EQ(dni.ProvinciaNacimiento, impresos.provinciaNacimiento);
 }
 
 // A recogniser that reads the same zone on every page.

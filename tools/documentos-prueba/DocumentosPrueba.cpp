@@ -1,5 +1,7 @@
 #include "tools/documentos-prueba/DocumentosPrueba.h"
 
+#include "outside/text/Rnumcad.h"
+
 #include <QBuffer>
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -58,6 +60,26 @@ const QStringList kNombres = {QStringLiteral("JOSÉ MARÍA"),
                               QStringLiteral("XAVIER"),
                               QStringLiteral("MONTSERRAT"),
                               QStringLiteral("ÁNGEL LUIS")};
+const QStringList kVias = {QStringLiteral("C. DEL OLMO"),          QStringLiteral("AV. DE LA CONSTITUCIÓN"),
+                           QStringLiteral("PZA. MAYOR"),           QStringLiteral("C. SAN ANTÓN"),
+                           QStringLiteral("CTRA. DE LA ESTACIÓN"), QStringLiteral("PS. DE LOS ÁLAMOS"),
+                           QStringLiteral("C. NUÑO GÓMEZ"),        QStringLiteral("C. PEÑALARA"),
+                           QStringLiteral("AV. DE CASTILLA"),      QStringLiteral("C. ÁNGEL GUIMERÁ")};
+const QStringList kPisos = {QString(), QStringLiteral(" P03 B"), QStringLiteral(" P01 IZ"), QStringLiteral(" BJ")};
+// A locality and its province.
+const QList<std::pair<QString, QString>> kLugares = {
+    {QStringLiteral("VILLAVERDE DEL RÍO"), QStringLiteral("SEVILLA")},
+    {QStringLiteral("ÉCIJA"), QStringLiteral("SEVILLA")},
+    {QStringLiteral("ALCALÁ DE HENARES"), QStringLiteral("MADRID")},
+    {QStringLiteral("LOGROÑO"), QStringLiteral("LA RIOJA")},
+    {QStringLiteral("A CORUÑA"), QStringLiteral("A CORUÑA")},
+    {QStringLiteral("PEÑÍSCOLA"), QStringLiteral("CASTELLÓN")},
+    {QStringLiteral("SANTA CRUZ DE TENERIFE"), QStringLiteral("SANTA CRUZ DE TENERIFE")},
+    {QStringLiteral("BAÑOS DE MONTEMAYOR"), QStringLiteral("CÁCERES")},
+    {QStringLiteral("JAÉN"), QStringLiteral("JAÉN")},
+    {QStringLiteral("TORREJÓN DE ARDOZ"), QStringLiteral("MADRID")},
+    {QStringLiteral("ZARAGOZA"), QStringLiteral("ZARAGOZA")},
+    {QStringLiteral("CIUDAD RODRIGO"), QStringLiteral("SALAMANCA")}};
 const QStringList kEstados = {QStringLiteral("ESP"), QStringLiteral("ESP"), QStringLiteral("FRA"),
                               QStringLiteral("ITA"), QStringLiteral("PRT"), QStringLiteral("D<<")};
 
@@ -209,6 +231,22 @@ QImage Lienzo(double anchoMm, double altoMm, double ppp, const QColor& fondo, QP
     return imagen;
 }
 
+// The fields printed on a card's zone face.
+void InventaImpresos(Documento& d, QRandomGenerator& azar)
+{
+    d.impresos.domicilio = Elige(azar, kVias) + u' ' + QString::number(Entre(azar, 1, 140)) + Elige(azar, kPisos);
+    const auto& [localidad, provincia] = kLugares.at(int(azar.bounded(int(kLugares.size()))));
+    d.impresos.localidad = localidad;
+    d.impresos.provincia = provincia;
+    const auto& [nacimiento, provinciaNacimiento] = kLugares.at(int(azar.bounded(int(kLugares.size()))));
+    d.impresos.localidadNacimiento = nacimiento;
+    d.impresos.provinciaNacimiento = provinciaNacimiento;
+    if (d.clase != Clase::NIE) {
+        d.impresos.padre = Elige(azar, kNombres);
+        d.impresos.madre = Elige(azar, kNombres);
+    }
+}
+
 QString FechaImpresa(const QDate& fecha)
 {
     return fecha.toString(QStringLiteral("dd MM yyyy"));
@@ -235,6 +273,15 @@ QString Documento::apellidosZona() const
 QString Documento::nombreZona() const
 {
     return Parte(CampoNombre(*this), false);
+}
+
+DatosImpresos Documento::impresosLeidos() const
+{
+    DatosImpresos leidos = impresos;
+    for (QString* campo :
+         {&leidos.domicilio, &leidos.localidad, &leidos.localidadNacimiento, &leidos.padre, &leidos.madre})
+        *campo = QuitaAcento(*campo);
+    return leidos;
 }
 
 QStringList ComponeZona(const Documento& d)
@@ -268,6 +315,8 @@ Documento InventaDocumento(Clase clase, QRandomGenerator& azar)
     d.nombre = Elige(azar, kNombres);
     d.nacimiento = QDate(Entre(azar, 1935, 2008), Entre(azar, 1, 12), Entre(azar, 1, 28));
     d.caducidad = QDate(Entre(azar, 2024, 2036), Entre(azar, 1, 12), Entre(azar, 1, 28));
+    if (clase != Clase::Pasaporte)
+        InventaImpresos(d, azar);
     switch (clase) {
     case Clase::DNIAntiguo:
         d.neto = Dni(azar);
@@ -322,16 +371,16 @@ QImage DibujaCaraConZona(const Documento& d, int ppp)
         : d.clase == Clase::NIE                       ? QColor(240, 232, 214)
                                                       : QColor(222, 232, 244);
     QImage cara = Lienzo(85.6, 54, ppp, fondo, p);
-    Texto(p, 4, 5, ppp, 1.5, QStringLiteral("DOMICILIO"));
-    Texto(p, 4, 8, ppp, 2.1, QStringLiteral("C. DEL OLMO 12 P03 B"), true);
-    Texto(p, 4, 11, ppp, 2.1, QStringLiteral("VILLAVERDE DEL RÍO - SEVILLA"), true);
-    Texto(p, 4, 15, ppp, 1.5, QStringLiteral("LUGAR DE NACIMIENTO"));
-    Texto(p, 4, 18, ppp, 2.1, QStringLiteral("ÉCIJA - SEVILLA"), true);
-    if (d.clase == Clase::DNIAntiguo) {
-        Texto(p, 50, 15, ppp, 1.5, QStringLiteral("HIJO/A DE"));
-        Texto(p, 50, 18, ppp, 2.1, QStringLiteral("ANTONIO / CARMEN"), true);
-    }
-    p.fillRect(QRectF(60 * kMm * ppp, 3 * kMm * ppp, 21 * kMm * ppp, 9 * kMm * ppp), fondo.darker(115));
+    const auto campo = [&](double yMm, const QString& etiqueta, const QStringList& lineas) {
+        Texto(p, 4, yMm, ppp, 1.5, etiqueta);
+        for (int i = 0; i < lineas.size(); ++i)
+            Texto(p, 4, yMm + 3 + 3 * i, ppp, 2.1, lineas.at(i), true);
+    };
+    campo(5, QStringLiteral("LUGAR DE NACIMIENTO"), {d.impresos.localidadNacimiento, d.impresos.provinciaNacimiento});
+    if (!d.impresos.padre.isEmpty())
+        campo(15, QStringLiteral("HIJO/A DE"), {d.impresos.padre + QStringLiteral(" / ") + d.impresos.madre});
+    campo(22, QStringLiteral("DOMICILIO"), {d.impresos.domicilio, d.impresos.localidad, d.impresos.provincia});
+    p.fillRect(QRectF(62 * kMm * ppp, 3 * kMm * ppp, 20 * kMm * ppp, 9 * kMm * ppp), fondo.darker(115));
     DibujaZona(p, d.zona, 4.7 * kMm * ppp, 50.5 * kMm * ppp, ppp);
     p.end();
     return cara;

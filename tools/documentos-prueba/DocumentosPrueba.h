@@ -2,6 +2,8 @@
 // Invented identity documents for measuring and testing the recogniser: card backs of both DNI
 // layouts and of the N.I.E. card, and passport data pages, drawn with the OCR-B font and laid on a
 // scanner bed with the faults of real scans. Every person is invented.
+#include "identity/reconocimiento/CamposImpresos.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QImage>
@@ -25,10 +27,15 @@ struct Documento {
     QString emisor = QStringLiteral("ESP");
     QString personal; // a passport's personal-number field (a DNI) or empty
     QStringList zona; // the lines of the machine-readable zone
+    // Printed on a card's zone face, as printed (a passport page has none; an N.I.E. card no parents).
+    DatosImpresos impresos;
 
     // What the zone's name line holds, as the recogniser must give it back.
     QString apellidosZona() const;
     QString nombreZona() const;
+    // The printed fields as the recogniser must give them back: provinces as written, the rest
+    // without accents.
+    DatosImpresos impresosLeidos() const;
 };
 
 // The zone's transliteration of a printed name part: no accents, Ñ as N, spaces and hyphens as '<'.

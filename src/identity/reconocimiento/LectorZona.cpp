@@ -10,6 +10,8 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -22,6 +24,10 @@ constexpr double kPppMinimo = 72.0;
 constexpr double kPppMaximo = 1200.0;
 // Tesseract reads the zone best with capitals about this many pixels high.
 constexpr double kAlturaLectura = 20.0;
+// The part of a card above its zone that holds printed fields (the card is 54 mm high).
+constexpr double kAlturaTextoTarjeta = 38.0;
+// Printed text is read with the zone's lines brought to about this height, no smaller than scanned.
+constexpr double kAlturaLecturaImpresos = 30.0;
 // Larger pictures are no scanned document (an A3 bed at 1200 dots per inch is under this).
 constexpr qint64 kPixelesMaximos = 300'000'000;
 // A skew Leptonica is less sure of than this is noise.
@@ -161,6 +167,26 @@ PixPtr Recorta(Pix* pix, double x, double y, double w, double h)
     return recorte;
 }
 
+// The rectangle of half-sizes (medioAncho, medioAlto) centred on (cx, cy) of the page as scanned,
+// cut square to a page turned by `angulo` (radians, Leptonica's skew).
+PixPtr Enderezado(Pix* completa, double cx, double cy, double angulo, double medioAncho, double medioAlto)
+{
+    if (angulo == 0)
+        return Recorta(completa, cx - medioAncho, cy - medioAlto, 2 * medioAncho, 2 * medioAlto);
+    const double rx = medioAncho * std::abs(std::cos(angulo)) + medioAlto * std::abs(std::sin(angulo));
+    const double ry = medioAncho * std::abs(std::sin(angulo)) + medioAlto * std::abs(std::cos(angulo));
+    const double x0 = std::max(0.0, cx - rx);
+    const double y0 = std::max(0.0, cy - ry);
+    PixPtr zona = Recorta(completa, x0, y0, cx + rx - x0, cy + ry - y0);
+    if (!zona)
+        return zona;
+    PixPtr girada(pixRotate(zona.get(), float(angulo), L_ROTATE_AREA_MAP, L_BRING_IN_WHITE, 0, 0));
+    double bx = cx - x0;
+    double by = cy - y0;
+    Gira(angulo, pixGetWidth(zona.get()) / 2.0, pixGetHeight(zona.get()) / 2.0, bx, by);
+    return Recorta(girada.get(), bx - medioAncho, by - medioAlto, 2 * medioAncho, 2 * medioAlto);
+}
+
 } // namespace
 
 // A line as read, with where each character lies across the band.
@@ -247,6 +273,26 @@ DatosZona InterpretaGrupos(const QList<LineaConCentros>& lineas, const QDate& ho
     return ultimo;
 }
 
+// Of two readings of a field no check digit guards, the one to believe: their common value, or the
+// only one read with confidence. Neither when both doubt, or both are sure and differ.
+template <typename T>
+bool Concilia(T& valor, bool& dudoso, const T& otro, bool otroDudoso)
+{
+    if (valor == otro) {
+        dudoso = dudoso && otroDudoso;
+        return true;
+    }
+    if (dudoso == otroDudoso) {
+        dudoso = true;
+        return false;
+    }
+    if (dudoso) {
+        valor = otro;
+        dudoso = false;
+    }
+    return true;
+}
+
 // The first reading of a zone checked against a second one (see LectorZona::Motor::LeeBanda).
 void Coteja(DatosZona& datos, const DatosZona& otra)
 {
@@ -255,21 +301,22 @@ void Coteja(DatosZona& datos, const DatosZona& otra)
         datos.reconocido = false;
         return;
     }
-    const bool mismosNombres = datos.apellidos == otra.apellidos && datos.nombre == otra.nombre;
-    datos.nombreDudoso = datos.nombreDudoso || otra.nombreDudoso || !mismosNombres;
-    if (datos.sexo != otra.sexo || otra.sexoDudoso) {
+    auto nombres = std::pair{datos.apellidos, datos.nombre};
+    if (Concilia(nombres, datos.nombreDudoso, std::pair{otra.apellidos, otra.nombre}, otra.nombreDudoso))
+        std::tie(datos.apellidos, datos.nombre) = nombres;
+    if (!Concilia(datos.sexo, datos.sexoDudoso, otra.sexo, otra.sexoDudoso))
         datos.sexo = QChar();
-        datos.sexoDudoso = true;
-    }
-    if (datos.nacionalidad != otra.nacionalidad || otra.nacionalidadDudosa) {
+    if (!Concilia(datos.nacionalidad, datos.nacionalidadDudosa, otra.nacionalidad, otra.nacionalidadDudosa))
         datos.nacionalidad.clear();
-        datos.nacionalidadDudosa = true;
-    }
 }
 
 struct LectorZona::Motor {
     tesseract::TessBaseAPI ocr;
     QString error;
+    // Printed text is read apart, with the language's own characters; loaded when first needed.
+    tesseract::TessBaseAPI texto;
+    bool textoIniciado = false;
+    bool textoListo = false;
 
     QList<LineaConCentros> LeeLineas(Pix* pix)
     {
@@ -307,6 +354,51 @@ struct LectorZona::Motor {
         return lineas;
     }
 
+    // Lines of printed text, each character with its word's confidence.
+    QList<LineaLeida> LeeTexto(Pix* pix)
+    {
+        QList<LineaLeida> lineas;
+        if (!textoIniciado) {
+            textoIniciado = true;
+            textoListo = texto.Init(nullptr, "spa", tesseract::OEM_LSTM_ONLY) == 0;
+            texto.SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
+        }
+        if (!textoListo)
+            return lineas;
+        texto.SetImage(pix);
+        texto.SetSourceResolution(int(kPppBusqueda * 3));
+        if (texto.Recognize(nullptr) != 0)
+            return lineas;
+        std::unique_ptr<tesseract::ResultIterator> it(texto.GetIterator());
+        if (!it)
+            return lineas;
+        do {
+            const std::unique_ptr<char[]> palabra(it->GetUTF8Text(tesseract::RIL_WORD));
+            if (!palabra)
+                continue;
+            if (it->IsAtBeginningOf(tesseract::RIL_TEXTLINE) || lineas.isEmpty())
+                lineas.append(LineaLeida{});
+            LineaLeida& linea = lineas.back();
+            if (!linea.texto.isEmpty()) {
+                linea.texto += u' ';
+                linea.confianza.append(100.0F);
+            }
+            const QString leida = QString::fromUtf8(palabra.get());
+            linea.texto += leida;
+            linea.confianza.append(QList<float>(leida.size(), it->Confidence(tesseract::RIL_WORD)));
+        } while (it->Next(tesseract::RIL_WORD));
+        return lineas;
+    }
+
+    // The printed fields of a card's zone face, from the part of the face above the zone.
+    DatosImpresos LeeImpresos(Pix* region, double alturaLinea, bool invertida)
+    {
+        const double escala = std::clamp(kAlturaLecturaImpresos / alturaLinea, 1.0, 2.0);
+        PixPtr escalada(escala > 1.0 ? pixScale(region, float(escala), float(escala)) : pixClone(region));
+        PixPtr lectura(invertida ? pixRotate180(nullptr, escalada.get()) : pixClone(escalada.get()));
+        return InterpretaImpresos(LeeTexto(lectura.get()));
+    }
+
     DatosZona LeeEscalada(Pix* banda, double escala, bool invertida, const QDate& hoy)
     {
         PixPtr escalada(escala < 1.0       ? pixScaleAreaMap(banda, float(escala), float(escala))
@@ -321,7 +413,7 @@ struct LectorZona::Motor {
     // the check digits guard, one of them passed its checks by a confusion they cannot see, and the
     // zone is not recognised. Names, sex and nationality have no check digit: names the two readings
     // do not agree on are doubtful, and so are a sex or a nationality either reading doubts.
-    DatosZona LeeBanda(Pix* banda, double alturaLinea, const QDate& hoy)
+    DatosZona LeeBanda(Pix* banda, double alturaLinea, const QDate& hoy, bool& invertidaLeida)
     {
         const double base = std::min(1.0, kAlturaLectura / alturaLinea);
         DatosZona ultimo;
@@ -332,6 +424,7 @@ struct LectorZona::Motor {
                     const DatosZona otra = LeeEscalada(banda, base * (ajuste == 1.0 ? 0.8 : 1.0), invertida, hoy);
                     if (otra.reconocido)
                         Coteja(datos, otra);
+                    invertidaLeida = invertida;
                     return datos;
                 }
                 if (!datos.lineas.isEmpty() && (ultimo.lineas.isEmpty() || !invertida))
@@ -343,7 +436,7 @@ struct LectorZona::Motor {
 
     // The page searched for bands once turned by `grados` (Leptonica's skew), each band read in turn.
     DatosZona LeeGirada(Pix* completa, Pix* reducida, Pix* binaria, float grados, double ppp, double reduccion,
-                        const QDate& hoy)
+                        const QDate& hoy, bool impresos)
     {
         const double angulo = grados * std::numbers::pi / 180.0;
         const PixPtr derecha(angulo != 0 ? pixRotate(binaria, float(angulo), L_ROTATE_SAMPLING, L_BRING_IN_WHITE, 0, 0)
@@ -352,36 +445,36 @@ struct LectorZona::Motor {
         const double w = pixGetWidth(reducida);
         const double h = pixGetHeight(reducida);
         DatosZona ultimo;
+        // A point of the turned page, reduced, on the page as scanned, in full-size pixels.
+        const auto enPagina = [&](double x, double y) {
+            Gira(-angulo, w / 2.0, h / 2.0, x, y);
+            return std::pair{x / reduccion, y / reduccion};
+        };
         for (const Banda& banda : BuscaBandas(derecha.get(), pppReducida)) {
-            // The band's centre on the page as scanned, in full-size pixels.
-            double cx = banda.caja.x + banda.caja.w / 2.0;
-            double cy = banda.caja.y + banda.caja.h / 2.0;
-            Gira(-angulo, w / 2.0, h / 2.0, cx, cy);
-            cx /= reduccion;
-            cy /= reduccion;
+            const double bx = banda.caja.x + banda.caja.w / 2.0;
+            const double by = banda.caja.y + banda.caja.h / 2.0;
+            const auto [cx, cy] = enPagina(bx, by);
             // Margins wide enough for the small error of turning a two-shear rotation back.
             const double margen = 3.0 * kMm * ppp;
             const double medioAncho = banda.caja.w / reduccion / 2.0 + margen;
             const double medioAlto = (banda.caja.h + banda.alturaLinea) / reduccion / 2.0 + margen;
-            const double rx = medioAncho * std::abs(std::cos(angulo)) + medioAlto * std::abs(std::sin(angulo));
-            const double ry = medioAncho * std::abs(std::sin(angulo)) + medioAlto * std::abs(std::cos(angulo));
-            const double x0 = std::max(0.0, cx - rx);
-            const double y0 = std::max(0.0, cy - ry);
-            PixPtr zona = Recorta(completa, x0, y0, cx + rx - x0, cy + ry - y0);
+            const PixPtr zona = Enderezado(completa, cx, cy, angulo, medioAncho, medioAlto);
             if (!zona)
                 continue;
-            if (angulo != 0) {
-                PixPtr girada(pixRotate(zona.get(), float(angulo), L_ROTATE_AREA_MAP, L_BRING_IN_WHITE, 0, 0));
-                double bx = cx - x0;
-                double by = cy - y0;
-                Gira(angulo, pixGetWidth(zona.get()) / 2.0, pixGetHeight(zona.get()) / 2.0, bx, by);
-                zona = Recorta(girada.get(), bx - medioAncho, by - medioAlto, 2 * medioAncho, 2 * medioAlto);
-                if (!zona)
-                    continue;
-            }
-            DatosZona datos = LeeBanda(zona.get(), banda.alturaLinea / reduccion, hoy);
-            if (datos.reconocido)
+            bool invertida = false;
+            DatosZona datos = LeeBanda(zona.get(), banda.alturaLinea / reduccion, hoy, invertida);
+            if (datos.reconocido) {
+                if (impresos && datos.lineas.size() == 3) {
+                    // A card's printed fields lie above its zone, the height of the card above it.
+                    const double medioAltoTexto = kAlturaTextoTarjeta * kMm * ppp / 2.0;
+                    const double desplazamiento = banda.caja.h / 2.0 + (medioAltoTexto + 2.5 * kMm * ppp) * reduccion;
+                    const auto [tx, ty] = enPagina(bx, by + (invertida ? desplazamiento : -desplazamiento));
+                    const PixPtr texto = Enderezado(completa, tx, ty, angulo, medioAncho, medioAltoTexto);
+                    if (texto)
+                        datos.impresos = LeeImpresos(texto.get(), banda.alturaLinea / reduccion, invertida);
+                }
                 return datos;
+            }
             if (ultimo.lineas.isEmpty())
                 ultimo = datos;
         }
@@ -397,6 +490,8 @@ LectorZona::LectorZona() : motor_(std::make_unique<Motor>())
         return;
     }
     motor_->ocr.SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
+    // Leptonica tells of every rotation it makes: only its errors are worth the error output.
+    setMsgSeverity(L_SEVERITY_ERROR);
     motor_->ocr.SetVariable("tessedit_char_whitelist", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789<");
 }
 
@@ -407,7 +502,7 @@ QString LectorZona::error() const
     return motor_->error;
 }
 
-DatosZona LectorZona::Lee(const QImage& pagina, const QDate& hoy)
+DatosZona LectorZona::Lee(const QImage& pagina, bool impresos, const QDate& hoy)
 {
     if (!motor_->error.isEmpty() || pagina.isNull())
         return {};
@@ -442,7 +537,7 @@ DatosZona LectorZona::Lee(const QImage& pagina, const QDate& hoy)
             if (i >= buscados && !ultimo.lineas.isEmpty())
                 break;
             DatosZona datos =
-                motor_->LeeGirada(completa.get(), reducida.get(), binaria, intentos[i], ppp, reduccion, hoy);
+                motor_->LeeGirada(completa.get(), reducida.get(), binaria, intentos[i], ppp, reduccion, hoy, impresos);
             if (datos.reconocido)
                 return datos;
             if (ultimo.lineas.isEmpty())

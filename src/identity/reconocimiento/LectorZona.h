@@ -19,8 +19,9 @@ public:
     QString error() const;
 
     // The zone of the page. When no reading passes every check digit, the result is not recognised
-    // and holds the lines of the last attempt (none when no zone was found).
-    DatosZona Lee(const QImage& pagina, const QDate& hoy = QDate::currentDate());
+    // and holds the lines of the last attempt (none when no zone was found). With `impresos`, the
+    // fields printed above a recognised card zone are read too.
+    DatosZona Lee(const QImage& pagina, bool impresos = false, const QDate& hoy = QDate::currentDate());
 
 private:
     struct Motor;

@@ -64,6 +64,14 @@ void RellenaDNI(const DatosZona& zona, TDNIStruct& Dni)
     // A nationality the zone leaves in doubt is no reason to assume the default one.
     if (!zona.nacionalidad.isEmpty() || zona.nacionalidadDudosa)
         Dni.Nacionalidad = zona.nacionalidad;
+    const DatosImpresos& impresos = zona.impresos;
+    Dni.Domicilio = impresos.domicilio;
+    Dni.Localidad = impresos.localidad;
+    Dni.Provincia = impresos.provincia;
+    Dni.LocalidadNacimiento = impresos.localidadNacimiento;
+    Dni.ProvinciaNacimiento = impresos.provinciaNacimiento;
+    Dni.Padre = impresos.padre;
+    Dni.Madre = impresos.madre;
 }
 
 LecturaIdentidad ReconocedorIdentidad::Reconoce(ClaseIdentidad clase, const QStringList& imagenes, TDNIStruct& Dni)
@@ -124,7 +132,7 @@ DatosZona ReconocedorZona::LeeZona(const QString& imagen, QString* error)
         return {};
     }
     const QImage pagina = CargaImagenDocumento(imagen, error);
-    return pagina.isNull() ? DatosZona{} : lector_->Lee(pagina);
+    return pagina.isNull() ? DatosZona{} : lector_->Lee(pagina, true);
 }
 
 ReconocedorIdentidad& ReconocedorPorDefecto()

@@ -54,5 +54,6 @@ private:
 ReconocedorIdentidad& ReconocedorPorDefecto();
 
 // The record's fields from a recognised zone: number (net and shown), type, names (NombreDudoso when
-// they need the operator's look), sex, dates, nationality (empty when doubtful).
+// they need the operator's look), sex, dates, nationality (empty when doubtful), and the fields printed
+// on a card's zone face that were read.
 void RellenaDNI(const DatosZona& zona, TDNIStruct& Dni);

@@ -33,7 +33,7 @@ QString Alternativas(QChar leido, QChar clase)
     static const QHash<QChar, QString> letras = {{u'0', QStringLiteral("ODQ")}, {u'1', QStringLiteral("I")},
                                                  {u'2', QStringLiteral("Z")},   {u'4', QStringLiteral("A")},
                                                  {u'5', QStringLiteral("S")},   {u'6', QStringLiteral("G")},
-                                                 {u'8', QStringLiteral("BS")}};
+                                                 {u'7', QStringLiteral("Z")},   {u'8', QStringLiteral("BS")}};
     const bool digito = leido >= u'0' && leido <= u'9';
     const bool letra = leido >= u'A' && leido <= u'Z';
     switch (clase.unicode()) {
@@ -85,6 +85,28 @@ struct Campo {
     bool controlPuedeSerRelleno = false; // an empty optional field may carry '<' as its check
 };
 
+// The readings of a field in one shape that pass the field's check.
+QStringList LecturasForma(const QStringList& lineas, const Campo& campo, const QString& valor, const QString& forma)
+{
+    QStringList resultado;
+    for (const QString& lectura : Lecturas(valor, forma)) {
+        QString controles = QStringLiteral("-");
+        if (campo.conControl) {
+            const QChar leido = lineas.at(campo.linea).at(campo.inicio + campo.largo);
+            controles =
+                campo.controlPuedeSerRelleno && leido == kRelleno ? QStringLiteral("<") : Alternativas(leido, u'D');
+        }
+        for (QChar control : std::as_const(controles)) {
+            const bool valido = !campo.conControl
+                || (control == kRelleno ? lectura.count(kRelleno) == lectura.size()
+                                        : DigitoControl(lectura) == control.digitValue());
+            if (valido)
+                resultado << (campo.conControl ? lectura + control : lectura);
+        }
+    }
+    return resultado;
+}
+
 // How many characters as read do not fit the shape: the shapes that fit best are believed first.
 int Desajustes(const QString& valor, const QString& forma)
 {
@@ -94,37 +116,29 @@ int Desajustes(const QString& valor, const QString& forma)
     return n;
 }
 
-// The readings of a field (check digit included) that pass their check. Only the shapes that the
-// characters as read fit best are tried: a shape reached by changing more characters would let the
-// check digit pass by chance.
+// The readings of a field (check digit included) that pass their check, in the shapes that the
+// characters as read fit best: a shape reached by changing more characters would let the check
+// digit pass by chance. Only when none of those passes are the shapes one change further tried.
 QStringList LecturasCampo(const QStringList& lineas, const Campo& campo)
 {
     const QString valor = lineas.at(campo.linea).mid(campo.inicio, campo.largo);
-    int menor = std::numeric_limits<int>::max();
+    QList<int> niveles;
     for (const QString& forma : campo.formas) {
         if (!Lecturas(valor, forma).isEmpty())
-            menor = std::min(menor, Desajustes(valor, forma));
+            niveles << Desajustes(valor, forma);
     }
+    std::sort(niveles.begin(), niveles.end());
     QStringList resultado;
-    for (const QString& forma : campo.formas) {
-        if (Desajustes(valor, forma) != menor)
-            continue;
-        for (const QString& lectura : Lecturas(valor, forma)) {
-            QString controles = QStringLiteral("-");
-            if (campo.conControl) {
-                const QChar leido = lineas.at(campo.linea).at(campo.inicio + campo.largo);
-                controles =
-                    campo.controlPuedeSerRelleno && leido == kRelleno ? QStringLiteral("<") : Alternativas(leido, u'D');
-            }
-            for (QChar control : std::as_const(controles)) {
-                const bool valido = !campo.conControl
-                    || (control == kRelleno ? lectura.count(kRelleno) == lectura.size()
-                                            : DigitoControl(lectura) == control.digitValue());
-                const QString completo = campo.conControl ? lectura + control : lectura;
-                if (valido && !resultado.contains(completo))
-                    resultado << completo;
-            }
+    if (niveles.isEmpty())
+        return {};
+    for (const int nivel : {niveles.front(), niveles.front() + 1}) {
+        for (const QString& forma : campo.formas) {
+            if (Desajustes(valor, forma) == nivel)
+                resultado << LecturasForma(lineas, campo, valor, forma);
         }
+        resultado.removeDuplicates();
+        if (!resultado.isEmpty())
+            break;
     }
     return resultado;
 }

@@ -1,17 +1,13 @@
 #pragma once
 // The machine-readable zone of identity cards (three lines of 30) and passports (two lines of 44):
 // its check digits, the repair of characters that the check digits confirm, and the fields it holds.
+#include "identity/reconocimiento/CamposImpresos.h"
+#include "identity/reconocimiento/LineaLeida.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-// One line as the recogniser gave it: its characters (no spaces) and, for each, the recogniser's
-// confidence (0…100). An empty confidence list counts as full confidence.
-struct LineaLeida {
-    QString texto;
-    QList<float> confianza;
-};
 
 enum class ClaseDocumentoZona { DNI, NIE, Pasaporte, Desconocido };
 
@@ -34,6 +30,8 @@ struct DatosZona {
     bool nombreDudoso = false; // the name line had characters read with low confidence, or was repaired
     bool sexoDudoso = false;
     bool nacionalidadDudosa = false;
+    // What a card's zone face prints outside the zone, when the page reader looked at it.
+    DatosImpresos impresos;
 };
 
 // 7-3-1 check digit of a zone field: digits count as themselves, letters A=10…Z=35, '<' as 0.

@@ -87,6 +87,41 @@ TEST_F(ReconocimientoDocumentos, LasCarasDeUnaTarjetaSeReconocenEnCualquierOrden
     }
 }
 
+// The fields printed above a card's zone, the card laid either way up.
+TEST_F(ReconocimientoDocumentos, LosCamposImpresosDeLaTarjeta)
+{
+    struct Caso {
+        Clase clase;
+        Escaneo escaneo;
+    } casos[] = {
+        {Clase::DNINuevo, {300, 1.0, false, false, 0, 2, false, 85}},
+        {Clase::NIE, {300, -0.5, true, false, 0, 2, false, 85}},
+    };
+    for (const Caso& c : casos) {
+        const Documento d = InventaDocumento(c.clase, azar_);
+        const QString imagen = Escanea(QStringLiteral("r.jpg"), DibujaCaraConZona(d, 300), c.escaneo);
+        TDNIStruct dni;
+        ASSERT_TRUE(TClassDNINuevosOCR({imagen}).Analiza(dni).reconocido);
+        // Each field read right or left empty, never wrong; most of them read.
+        const DatosImpresos e = d.impresosLeidos();
+        const std::pair<QString, QString> campos[] = {{dni.Domicilio, e.domicilio},
+                                                      {dni.Localidad, e.localidad},
+                                                      {dni.Provincia, e.provincia},
+                                                      {dni.LocalidadNacimiento, e.localidadNacimiento},
+                                                      {dni.ProvinciaNacimiento, e.provinciaNacimiento},
+                                                      {dni.Padre, e.padre},
+                                                      {dni.Madre, e.madre}};
+        int leidos = 0;
+        int impresos = 0;
+        for (const auto& [leido, esperado] : campos) {
+            EXPECT_TRUE(leido.isEmpty() || leido == esperado) << leido.toStdString();
+            leidos += leido.isEmpty() ? 0 : 1;
+            impresos += esperado.isEmpty() ? 0 : 1;
+        }
+        EXPECT_GE(leidos, impresos - 2);
+    }
+}
+
 TEST_F(ReconocimientoDocumentos, SinZonaNoSeReconoceNada)
 {
     const Documento d = InventaDocumento(Clase::DNINuevo, azar_);

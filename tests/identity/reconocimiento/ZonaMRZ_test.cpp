@@ -123,6 +123,7 @@ TEST(ZonaMRZ, ReparaSoloLoQueConfirmanLosDigitosDeControl)
     struct Caso {
         QStringList leidas;
         bool repara;
+        QStringList esperadas = {}; // the card above when empty
     } casos[] = {
         // Letters and digits read as each other in fields of one kind.
         {{"IDESP8AA0OO589599999999R<<<<<<", "8OO1O14F31O1O12E5P<<<<<<<<<<<S", buena[2]}, true},
@@ -130,7 +131,16 @@ TEST(ZonaMRZ, ReparaSoloLoQueConfirmanLosDigitosDeControl)
         {{"IDESPBAA000589599999999R<<K<<<", "8001014F3101012ESP<<<<<<<<<<<<5", buena[2]}, true},
         {{"IDESPBAA000589599999999R<<<<<", "8001014F3101012ESP<<<<<<<<<<5", buena[2]}, true},
         // A letter read as a digit where either shape would do: the shape that fits the reading wins.
-        {{"P<D<<XIMENEZ<GARCIA<<INIGO<<<<<<<<<<<<<<<<<<", "D0Q5146494D<<7603237F2603287<<<<<<<<<<<<<<<4"}, true},
+        {{"P<D<<XIMENEZ<GARCIA<<INIGO<<<<<<<<<<<<<<<<<<", "D0Q5146494D<<7603237F2603287<<<<<<<<<<<<<<<4"},
+         true,
+         {"P<D<<XIMENEZ<GARCIA<<INIGO<<<<<<<<<<<<<<<<<<", "DOQ5146494D<<7603237F2603287<<<<<<<<<<<<<<<4"}},
+        {{"P<FRALOPEZ<DE<HARO<DEL<RIO<<XAVIER<<<<<<<<<<", "7KF9480221FRA6503020M3204245<<<<<<<<<<<<<<<6"},
+         true,
+         {"P<FRALOPEZ<DE<HARO<DEL<RIO<<XAVIER<<<<<<<<<<", "ZKF9480221FRA6503020M3204245<<<<<<<<<<<<<<<6"}},
+        // ...and when that shape fails its check, the shape one change away that passes it.
+        {{"P<ITADEL<RIO<ECHEVERRIA<<ZOE<<<<<<<<<<<<<<<<", "SS013668241TA7305210F2503273<<<<<<<<<<<<<<<8"},
+         true,
+         {"P<ITADEL<RIO<ECHEVERRIA<<ZOE<<<<<<<<<<<<<<<<", "SSO1366824ITA7305210F2503273<<<<<<<<<<<<<<<8"}},
         // A wrong digit of the same kind: only the check digits can tell, and they refuse it.
         {{"IDESPBAA000589599999998R<<<<<<", buena[1], buena[2]}, false},
         {{buena[0], "8001024F3101012ESP<<<<<<<<<<<5", buena[2]}, false},
@@ -144,8 +154,8 @@ TEST(ZonaMRZ, ReparaSoloLoQueConfirmanLosDigitosDeControl)
     for (const Caso& c : casos) {
         const DatosZona d = InterpretaZona(Lineas(c.leidas), kHoy);
         EXPECT_EQ(d.reconocido, c.repara) << c.leidas.join('|').toStdString();
-        if (c.repara && c.leidas.size() == 3) {
-            EXPECT_EQ(d.lineas, buena);
+        if (c.repara) {
+            EXPECT_EQ(d.lineas, c.esperadas.isEmpty() ? buena : c.esperadas);
         }
     }
 }
