@@ -43,9 +43,9 @@ bool EsProcesoDelUsuario(const QString& carpetaProceso)
     return QFileInfo(carpetaProceso).ownerId() == ::getuid();
 }
 
-bool Lanza(const QString& programa, const QString& parametros)
+bool Lanza(const QString& programa, const QStringList& argumentos)
 {
-    if (EjecutaUnaAplication(programa, parametros))
+    if (EjecutaUnaAplication(programa, argumentos))
         return true;
     Mensaje_Emergente(QStringLiteral("Velmora"),
                       QStringLiteral("No se ha podido ejecutar el programa ") + QDir::toNativeSeparators(programa),
@@ -84,9 +84,9 @@ bool NorvelPuedeRecibir(const TClaseConfEscaner& config, bool exigeEnviar)
     return config.GetNorvel() && (!exigeEnviar || config.GetEnviarANorvel()) && HandleNorvelia(config);
 }
 
-bool EjecutaNorvelia(const TClaseConfEscaner& config, const QString& parametros)
+bool EjecutaNorvelia(const TClaseConfEscaner& config, const QStringList& argumentos)
 {
-    return Lanza(config.GetNorvelia(), parametros);
+    return Lanza(config.GetNorvelia(), argumentos);
 }
 
 QString ProgramaVivo2Radu(const TClaseConfEscaner& config)
@@ -94,7 +94,7 @@ QString ProgramaVivo2Radu(const TClaseConfEscaner& config)
     return SlashSep(config.GetPathVivo2Radu(), QStringLiteral("Vivo2Radu.exe"));
 }
 
-bool EjecutaVivo2Radu(const TClaseConfEscaner& config, const QString& parametros)
+bool EjecutaVivo2Radu(const TClaseConfEscaner& config, const QStringList& argumentos)
 {
-    return Lanza(ProgramaVivo2Radu(config), parametros);
+    return Lanza(ProgramaVivo2Radu(config), argumentos);
 }

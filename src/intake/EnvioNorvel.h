@@ -2,6 +2,7 @@
 // Handing documents to the practice suite's program and to the OCR-to-Word program, both started
 // with an argument list (never through a shell).
 #include <QString>
+#include <QStringList>
 
 class TClaseConfEscaner;
 
@@ -17,10 +18,10 @@ bool HandleNorvelia(const TClaseConfEscaner& config);
 // recognised text goes (exigeEnviar false), sending documents to it is switched on.
 bool NorvelPuedeRecibir(const TClaseConfEscaner& config, bool exigeEnviar = true);
 
-// Starts the suite's program with the parameter text; a program that cannot be started is told to
-// the user.
-bool EjecutaNorvelia(const TClaseConfEscaner& config, const QString& parametros);
+// Starts the suite's program with these arguments; a program that cannot be started is told to the
+// user.
+bool EjecutaNorvelia(const TClaseConfEscaner& config, const QStringList& argumentos);
 
 // "Vivo2Radu.exe" in its configured folder.
 QString ProgramaVivo2Radu(const TClaseConfEscaner& config);
-bool EjecutaVivo2Radu(const TClaseConfEscaner& config, const QString& parametros);
+bool EjecutaVivo2Radu(const TClaseConfEscaner& config, const QStringList& argumentos);

@@ -160,9 +160,9 @@ bool EscaneoDocumentos::FI6130Escanear()
         Mensaje_Error(ventana_, QStringLiteral("No se ha configurado el programa de captura por lotes."), kTitulo);
         return false;
     }
-    const QString parametros =
-        QStringLiteral("/BATCH:") + perfil->loteFi6130 + QStringLiteral(" /SHOWUI:0 /PROGRES:0 /exit");
-    if (!EjecutaUnaAplication(programa, parametros)) {
+    const QStringList argumentos{QStringLiteral("/BATCH:") + perfil->loteFi6130, QStringLiteral("/SHOWUI:0"),
+                                 QStringLiteral("/PROGRES:0"), QStringLiteral("/exit")};
+    if (!EjecutaUnaAplication(programa, argumentos)) {
         Mensaje_Error(ventana_,
                       QStringLiteral("No se ha podido iniciar el programa de captura por lotes %1.")
                           .arg(QDir::toNativeSeparators(programa)),

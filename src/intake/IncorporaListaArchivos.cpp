@@ -22,12 +22,6 @@ namespace {
 
 const QString kDemasiadosFicheros = QStringLiteral("Demasiados ficheros para pasar a Norvelia");
 
-// The text of a parameter in double quotes.
-QString Entrecomillado(const QString& texto)
-{
-    return QChar('"') + texto + QChar('"');
-}
-
 bool MismaCarpeta(const QString& a, const QString& b)
 {
     return QDir::cleanPath(a).compare(QDir::cleanPath(b), Qt::CaseInsensitive) == 0;
@@ -196,9 +190,21 @@ void TIncorporacion::EliminaNoDevueltos(const QStringList& lista)
 
 // ---- Documents passed on -------------------------------------------------------------------------
 
+// A name that cannot travel on the command line stops the whole hand-off before anything goes: the
+// operator is told which, and the batch waits in the tray.
+bool TIncorporacion::NombresTransmisibles(const QStringList& lista)
+{
+    const QStringList rechazados = NombresNoTransmisibles(lista);
+    if (rechazados.isEmpty())
+        return true;
+    Mensaje_Error(ventana_.Propietario(), AvisoNombresNoTransmisibles(rechazados), QStringLiteral("Velmora"));
+    IncorporaOtrosDocumentos(lista);
+    return false;
+}
+
 void TIncorporacion::IncorporaDocumentosUnidos(const QStringList& lista)
 {
-    if (NorvelPuedeRecibir(Config()) && !lista.isEmpty()) {
+    if (NorvelPuedeRecibir(Config()) && !lista.isEmpty() && NombresTransmisibles(lista)) {
         const ListaParaPrograma paraNorvel = ConstruyeListaArchivos(lista, FormatoLista::PuntoYComa);
         if (paraNorvel.cortada()) {
             const QString carpeta = Config().GetCarpetaDocumentosUnidosNorvel();
@@ -206,9 +212,9 @@ void TIncorporacion::IncorporaDocumentosUnidos(const QStringList& lista)
                          QStringLiteral("Demasiados ficheros para pasar directamente a Norvelia. Se procederán a "
                                         "procesar todos los documentos contenidos en la carpeta ")
                              + QDir::toNativeSeparators(carpeta));
-            EjecutaNorvelia(Config(), QStringLiteral("/SCNU ") + Entrecomillado(carpeta));
+            EjecutaNorvelia(Config(), {QStringLiteral("/SCNU"), carpeta});
         } else {
-            EjecutaNorvelia(Config(), QStringLiteral("/SCNU ") + Entrecomillado(paraNorvel.texto));
+            EjecutaNorvelia(Config(), {QStringLiteral("/SCNU"), UneListaArchivos(paraNorvel.archivos)});
         }
     }
     AplicaReglaCierre();
@@ -226,24 +232,22 @@ void TIncorporacion::IncorporaJPG(const QStringList& lista)
 
 void TIncorporacion::PasaDocumentosANorvel(const QStringList& lista)
 {
-    if (NorvelPuedeRecibir(Config()) && !lista.isEmpty()) {
+    if (NorvelPuedeRecibir(Config()) && !lista.isEmpty() && NombresTransmisibles(lista)) {
         const ListaParaPrograma paraNorvel = ConstruyeListaArchivos(lista, FormatoLista::PuntoYComa);
         if (paraNorvel.cortada())
             Mensaje_Info(ventana_.Propietario(), paraNorvel.aviso, kDemasiadosFicheros);
-        EjecutaNorvelia(Config(), QStringLiteral("/SCNA ") + Entrecomillado(paraNorvel.texto));
+        EjecutaNorvelia(Config(), {QStringLiteral("/SCNA"), UneListaArchivos(paraNorvel.archivos)});
     }
     AplicaReglaCierre();
 }
 
 void TIncorporacion::IncorporaOCR(const QStringList& lista)
 {
-    if (!PasaTextoReconocidoANorvel(lista)) {
+    if (!PasaTextoReconocidoANorvel(lista) && !lista.isEmpty() && NombresTransmisibles(lista)) {
         const ListaParaPrograma paraWord = ConstruyeListaArchivos(lista, FormatoLista::Entrecomillado);
-        if (!paraWord.texto.isEmpty()) {
-            if (paraWord.cortada())
-                Mensaje_Info(ventana_.Propietario(), paraWord.aviso, kDemasiadosFicheros);
-            EjecutaVivo2Radu(Config(), paraWord.texto);
-        }
+        if (paraWord.cortada())
+            Mensaje_Info(ventana_.Propietario(), paraWord.aviso, kDemasiadosFicheros);
+        EjecutaVivo2Radu(Config(), paraWord.archivos);
     }
     AplicaReglaCierre();
 }
@@ -260,7 +264,7 @@ bool TIncorporacion::PasaTextoReconocidoANorvel(const QStringList& lista)
     const QString texto = reconocedorTexto_(lista);
     if (texto.isEmpty() || !QFileInfo::exists(texto))
         return false;
-    EjecutaNorvelia(Config(), QStringLiteral("/SCNPR ") + Entrecomillado(texto));
+    EjecutaNorvelia(Config(), {QStringLiteral("/SCNPR"), texto});
     return true;
 }
 

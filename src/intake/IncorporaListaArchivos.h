@@ -77,6 +77,7 @@ private:
     TClaseConfEscaner& Config() const;
     void IncorporaPorPerfil(NumeroPerfil perfil, const QStringList& lista);
     void IncorporaConFicha(NumeroPerfil perfil, const QStringList& lista);
+    bool NombresTransmisibles(const QStringList& lista);
     void PasaDocumentosANorvel(const QStringList& lista);
     bool PasaTextoReconocidoANorvel(const QStringList& lista);
     QStringList MueveAlLoteDeImagenes(QStringList lista);

@@ -2,14 +2,10 @@
 
 namespace {
 
-QString EntradaDeLista(const QString& archivo, FormatoLista formato)
+// What the file adds to the command line's text.
+qsizetype LargoEnLista(const QString& archivo, FormatoLista formato)
 {
-    if (formato == FormatoLista::PuntoYComa)
-        return archivo + QChar(';');
-    // A name that already holds a quote cannot be quoted again; it goes as it is.
-    if (archivo.contains(QChar('"')))
-        return archivo + QChar(' ');
-    return QChar('"') + archivo + QStringLiteral("\" ");
+    return archivo.size() + (formato == FormatoLista::PuntoYComa ? 1 : 3);
 }
 
 } // namespace
@@ -17,14 +13,16 @@ QString EntradaDeLista(const QString& archivo, FormatoLista formato)
 ListaParaPrograma ConstruyeListaArchivos(const QStringList& archivos, FormatoLista formato)
 {
     ListaParaPrograma lista;
+    qsizetype largo = 0;
     for (qsizetype i = 0; i < archivos.size(); ++i) {
-        if (lista.texto.size() > kLimiteLineaDeComandos) {
+        if (largo > kLimiteLineaDeComandos) {
             lista.aviso = QStringLiteral("No se han podido pasar a Norvel desde el archivo %1 y los %2 siguientes")
                               .arg(archivos.at(i))
                               .arg(archivos.size() - i - 1);
             break;
         }
-        lista.texto += EntradaDeLista(archivos.at(i), formato);
+        largo += LargoEnLista(archivos.at(i), formato);
+        lista.archivos.append(archivos.at(i));
     }
     return lista;
 }

@@ -7,13 +7,14 @@
 // The list may go on while its text is at most this long.
 inline constexpr int kLimiteLineaDeComandos = 1900;
 
+// How the list is written on the command line, which decides what each file costs of the budget.
 enum class FormatoLista {
     PuntoYComa,     // every file followed by ";" (the suite's "/SCNU " and "/SCNA ")
     Entrecomillado, // every file in double quotes and a space (the OCR-to-Word program)
 };
 
 struct ListaParaPrograma {
-    QString texto;
+    QStringList archivos; // those that fit, in order
     // Empty when every file fitted; otherwise the text that tells the user where the list stopped.
     QString aviso;
 

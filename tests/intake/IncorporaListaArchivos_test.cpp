@@ -121,6 +121,32 @@ TEST_F(Incorporacion, ElLimiteSoloSeSuperaConMasDe1900Caracteres)
     EXPECT_EQ(Llamadas(1), (QList<QStringList>{{"/SCNA", UneListaArchivos(lista)}}));
 }
 
+TEST_F(Incorporacion, UnNombreQueLaLineaDeComandosNoPuedeLlevarNoPasaNadaYElLoteSigueEnLaBandeja)
+{
+    ArrancaSuite();
+    const QString bueno = Fichero("bueno.jpg");
+    // ";" would add names to the suite's list, a quote would split its arguments.
+    const QStringList malos{Fichero("a;secreto.pdf;z.jpg"), Fichero("x\" INYECTADO \"y.jpg"),
+                            Fichero("linea\nnueva.jpg"), Fichero("retorno\r.jpg")};
+    for (const NumeroPerfil perfil :
+         {NumeroPerfil::DocumentosUnidos, NumeroPerfil::OCR, NumeroPerfil::PDF, NumeroPerfil::JPG}) {
+        for (const QString& malo : malos) {
+            ventana_->bandeja.clear();
+            mensajes_.olvidaMensajes();
+            if (perfil == NumeroPerfil::OCR)
+                mensajes_.responde(false); // the text is not for the suite: the images go to the converter
+            IncorporaConPerfil(perfil, {bueno, malo});
+            EXPECT_EQ(ventana_->bandeja, (QStringList{bueno, malo})) << NumeroDe(perfil);
+            ASSERT_EQ(mensajes_.mensajes().size(), perfil == NumeroPerfil::OCR ? 2 : 1);
+            EXPECT_TRUE(mensajes_.mensajes().last().texto.endsWith("\r" + malo))
+                << mensajes_.mensajes().last().texto.toStdString();
+        }
+    }
+    // The first call the stand-ins record is the one of the next good batch.
+    IncorporaConPerfil(NumeroPerfil::PDF, {bueno});
+    EXPECT_EQ(Llamadas(1), (QList<QStringList>{{"/SCNA", bueno + ";"}}));
+}
+
 TEST_F(Incorporacion, OCRVaAlConversorConCadaFicheroComoArgumento)
 {
     const QStringList lista{Ruta("hoja 1.jpg"), Ruta("hoja2.jpg")};

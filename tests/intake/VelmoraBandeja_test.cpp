@@ -34,13 +34,22 @@ protected:
 
     QString Ruta(const QString& relativa) const { return QDir(dir_.path()).filePath(relativa); }
 
-    int Bandeja(const QStringList& argumentos)
+    int Bandeja(const QStringList& argumentos, QByteArray* errores = nullptr)
     {
         QProcess bandeja;
         bandeja.setWorkingDirectory(dir_.path());
         bandeja.start(testsupport::builtProgram("velmora-bandeja"), argumentos);
         EXPECT_TRUE(bandeja.waitForFinished(10000));
+        if (errores)
+            *errores = bandeja.readAllStandardError();
         return bandeja.exitCode();
+    }
+
+    void EscuchaComoVelmora()
+    {
+        receptor_.start(testsupport::builtProgram("velmora-canal-prueba"), {PROGRAMA_VELMORA, Ruta("recibido.txt")});
+        ASSERT_TRUE(receptor_.waitForReadyRead(10000));
+        ASSERT_EQ(receptor_.readLine().trimmed(), "escuchando");
     }
 
     QTemporaryDir dir_;
@@ -50,13 +59,24 @@ protected:
 
 TEST_F(VelmoraBandeja, EntregaLaListaConRutasCompletas)
 {
-    receptor_.start(testsupport::builtProgram("velmora-canal-prueba"), {PROGRAMA_VELMORA, Ruta("recibido.txt")});
-    ASSERT_TRUE(receptor_.waitForReadyRead(10000));
-    ASSERT_EQ(receptor_.readLine().trimmed(), "escuchando");
-
+    EscuchaComoVelmora();
     EXPECT_EQ(Bandeja({"hoja 1.jpg", Ruta("b.pdf")}), 0);
     EXPECT_EQ(QString::fromUtf8(testsupport::readAll(Ruta("recibido.txt"))),
               "851\t0\t" + Ruta("hoja 1.jpg") + ";" + Ruta("b.pdf") + ";\n");
+}
+
+TEST_F(VelmoraBandeja, UnNombreQueLaListaNoPuedeLlevarNoEntregaNada)
+{
+    EscuchaComoVelmora();
+    // ";" would add "secreto.pdf" of velmora's own folder to the list.
+    for (const QString& malo : {QStringLiteral("a;secreto.pdf;z.jpg"), QStringLiteral("x\" INYECTADO \"y.jpg"),
+                                QStringLiteral("dos\nlineas.jpg"), QStringLiteral("retorno\r.jpg")}) {
+        QByteArray errores;
+        EXPECT_EQ(Bandeja({Ruta("bueno.jpg"), malo}, &errores), 2);
+        EXPECT_TRUE(QString::fromUtf8(errores).contains(Ruta(malo).replace(u'\r', u'\n'))) << errores.toStdString();
+    }
+    EXPECT_EQ(Bandeja({Ruta("bueno.jpg")}), 0);
+    EXPECT_EQ(QString::fromUtf8(testsupport::readAll(Ruta("recibido.txt"))), "851\t0\t" + Ruta("bueno.jpg") + ";\n");
 }
 
 TEST_F(VelmoraBandeja, SinVelmoraOSinFicherosFalla)

@@ -12,9 +12,14 @@ bool esBlanco(QChar c)
 
 } // namespace
 
+bool EjecutaUnaAplication(const QString& programa, const QStringList& argumentos)
+{
+    return !programa.trimmed().isEmpty() && QProcess::startDetached(programa, argumentos);
+}
+
 bool EjecutaUnaAplication(const QString& programa, const QString& parametros)
 {
-    return !programa.trimmed().isEmpty() && QProcess::startDetached(programa, DivideLineaDeComandos(parametros));
+    return EjecutaUnaAplication(programa, DivideLineaDeComandos(parametros));
 }
 
 QStringList DivideLineaDeComandos(const QString& linea)

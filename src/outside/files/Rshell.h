@@ -4,8 +4,10 @@
 #include <QString>
 #include <QStringList>
 
-// Starts the program with the parameter text split by DivideLineaDeComandos, without waiting for it.
-// False when it cannot be started (missing, not executable); the caller decides what to tell.
+// Starts the program with these arguments, without waiting for it. False when it cannot be started
+// (missing, not executable); the caller decides what to tell.
+bool EjecutaUnaAplication(const QString& programa, const QStringList& argumentos);
+// The same with a configured parameter text, split by DivideLineaDeComandos.
 bool EjecutaUnaAplication(const QString& programa, const QString& parametros);
 
 // Splits a command-line text into arguments with the rules of the usual C runtime of the other

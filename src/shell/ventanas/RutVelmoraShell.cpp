@@ -80,10 +80,15 @@ void AvisaPerfiles(const QList<NumeroPerfil>& perfiles)
         bucle.exec();
 }
 
+// A name the list cannot carry refuses the whole hand-off: nothing is handed over.
 void EntregaArchivos(const QStringList& archivos)
 {
     if (archivos.isEmpty())
         return;
+    if (const QStringList rechazados = NombresNoTransmisibles(archivos); !rechazados.isEmpty()) {
+        Mensaje_Error(nullptr, AvisoNombresNoTransmisibles(rechazados), QStringLiteral("Velmora"));
+        return;
+    }
     if (!MandaMensajeCadena(PROGRAMA_VELMORA, MENSAJE_RECIBE_ARCHIVOS, UneListaArchivos(archivos)))
         Mensaje_Error(nullptr,
                       QStringLiteral("No se han podido pasar a Velmora los ficheros:\r") + archivos.join(u'\r'),
@@ -122,7 +127,7 @@ bool LanzaConfiguracionEscaner()
     if (HandleConfVelmora())
         return true;
     // Nothing here needs it listening yet: a profile notice that finds it still starting is sent again.
-    return EjecutaUnaAplication(ProgramaConfVelmora(), {});
+    return EjecutaUnaAplication(ProgramaConfVelmora(), QStringList());
 }
 
 void CambiaPerfil(NumeroPerfil perfil, QObject& contexto, std::function<void()> hecho)
@@ -136,7 +141,7 @@ void CambiaPerfil(NumeroPerfil perfil, QObject& contexto, std::function<void()> 
             hecho();
     };
     avisa([avisa, fin, &contexto](bool tomado) {
-        if (tomado || !EjecutaUnaAplication(ProgramaConfVelmora(), {}))
+        if (tomado || !EjecutaUnaAplication(ProgramaConfVelmora(), QStringList()))
             return fin(tomado);
         QTimer::singleShot(kEsperaCambioPerfilMs, &contexto, [avisa, fin] { avisa(fin); });
     });

@@ -33,4 +33,16 @@ TEST(ListaArchivos, UnirYDividirDevuelveLaLista)
     EXPECT_EQ(UneListaArchivos({}), "");
 }
 
+TEST(ListaArchivos, SoloViajanLosNombresSinSeparadoresComillasNiSaltos)
+{
+    const QStringList buenos{"/escaner/año 2024/cara B (1).jpg", "C:\\datos\\a'b.pdf", ""};
+    const QStringList malos{"/x/a;secreto.pdf;z.jpg", "/x/x\" INYECTADO \"y.jpg", "/x/a\nb.jpg", "/x/a\r.jpg"};
+    for (const QString& nombre : buenos)
+        EXPECT_TRUE(NombreTransmisible(nombre)) << nombre.toStdString();
+    for (const QString& nombre : malos)
+        EXPECT_FALSE(NombreTransmisible(nombre)) << nombre.toStdString();
+    EXPECT_EQ(NombresNoTransmisibles(buenos + malos), malos);
+    EXPECT_TRUE(AvisoNombresNoTransmisibles(malos).endsWith("\r" + malos.join(u'\r')));
+}
+
 } // namespace

@@ -125,6 +125,20 @@ TEST_F(Arranque, SecondStartHandsItsFilesToTheFirstAndEnds)
     EXPECT_TRUE(testsupport::readAll(Ruta("mensajes2.txt")).isEmpty()) << "a hand-off shows nothing";
 }
 
+TEST_F(Arranque, SecondStartWithANameTheListCannotCarryHandsNothingOver)
+{
+    ArrancaPrimera();
+    const QString a = Imagen("img/a.jpg");
+    const QString injecting = Imagen("img/b;secreto.pdf;z.jpg");
+    EXPECT_EQ(Segunda({a, injecting}), 0);
+    const QString mensajes = QString::fromUtf8(testsupport::readAll(Ruta("mensajes2.txt")));
+    EXPECT_TRUE(mensajes.startsWith("caja\tVelmora\tEl nombre de estos ficheros")) << mensajes.toStdString();
+    EXPECT_TRUE(mensajes.contains(injecting)) << mensajes.toStdString();
+    // The first list the running window gets is the next good one.
+    EXPECT_EQ(Segunda({a}), 0);
+    EXPECT_TRUE(BandejaEs({a})) << Bandeja().join(", ").toStdString();
+}
+
 TEST_F(Arranque, SecondStartWithoutArgumentsOnlyInforms)
 {
     ArrancaPrimera();
