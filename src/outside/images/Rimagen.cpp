@@ -71,18 +71,6 @@ bool isRightAngle(int grados)
     return grados % 90 == 0;
 }
 
-QSize fitted(const QSize& full, const QSize& box, bool enlarge)
-{
-    if (!enlarge && full.width() <= box.width() && full.height() <= box.height())
-        return full;
-    return full.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
-}
-
-QImage smoothTo(const QImage& image, const QSize& size)
-{
-    return image.size() == size ? image : image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
-
 // Any format Qt reads, from bytes already in memory.
 QImage readWithQt(const QByteArray& data, const QString& fichero, QString* error)
 {
@@ -95,12 +83,6 @@ QImage readWithQt(const QByteArray& data, const QString& fichero, QString* error
     return image;
 }
 
-QImage readWithQtScaled(const QByteArray& data, const QString& fichero, const QSize& box, bool enlarge, QString* error)
-{
-    const QImage image = readWithQt(data, fichero, error);
-    return image.isNull() ? image : smoothTo(image, fitted(image.size(), box, enlarge));
-}
-
 bool validBox(const QSize& box, const QString& fichero, QString* error)
 {
     if (box.width() < 1 || box.height() < 1)
@@ -108,26 +90,12 @@ bool validBox(const QSize& box, const QString& fichero, QString* error)
     return true;
 }
 
-// A JPEG is decoded by libturbojpeg at the smallest reduced scale that still covers the result;
-// anything else (or a CMYK JPEG, which it cannot turn into RGB) is read whole by Qt.
-QImage loadScaled(const QString& fichero, const QSize& box, bool enlarge, QString* error)
+ImagenAcotada loadScaled(const QString& fichero, const QSize& box, bool enlarge)
 {
-    QByteArray data;
-    if (!validBox(box, fichero, error) || !readWhole(fichero, data, error))
-        return {};
-    if (!jpegturbo::looksLikeJpeg(data))
-        return readWithQtScaled(data, fichero, box, enlarge, error);
-    QString reason;
-    const std::optional<jpegturbo::Header> header = jpegturbo::readHeader(data, &reason);
-    if (!header)
-        return failImage(error, fichero, QStringLiteral("JPEG dañado (%1)").arg(reason));
-    if (!jpegturbo::decodableToRgb(*header))
-        return readWithQtScaled(data, fichero, box, enlarge, error);
-    const QSize target = fitted(header->size, box, enlarge);
-    const QImage decoded = jpegturbo::decode(data, jpegturbo::scaledSizeAtLeast(header->size, target), &reason);
-    if (decoded.isNull())
-        return failImage(error, fichero, QStringLiteral("JPEG dañado (%1)").arg(reason));
-    return smoothTo(decoded, target);
+    ImagenAcotada result;
+    if (validBox(box, fichero, &result.motivo))
+        result = LeeImagenAcotada(fichero, box, enlarge);
+    return result;
 }
 
 QString pdfReason(QPdfDocument::Error code)
@@ -176,7 +144,7 @@ QImage pdfThumbnail(const QString& pdf, const QSize& box, QString* error)
     QPdfDocument document;
     if (!validBox(box, pdf, error) || !openPdf(document, pdf, error))
         return {};
-    return renderPage(document, 0, fitted(pagePixels(document, 0, 72), box, true), pdf, error);
+    return renderPage(document, 0, TamanoAjustado(pagePixels(document, 0, 72), box, true), pdf, error);
 }
 
 // "<base>_<page>.jpg", or "<base>_<page>_2.jpg" and so on when that name is taken.
@@ -229,12 +197,19 @@ bool GuardaImagenEn(const QImage& imagen, const QString& fichero, QString* error
 
 QImage CargaJPGProporcionado(const QString& fichero, const QSize& caja, QString* error)
 {
-    return loadScaled(fichero, caja, true, error);
+    ImagenAcotada result = loadScaled(fichero, caja, true);
+    if (error)
+        *error = result.motivo;
+    return result.imagen;
 }
 
-QImage CargaMiniatura(const QString& fichero, const QSize& maximo, QString* error)
+ImagenAcotada CargaMiniatura(const QString& fichero, const QSize& maximo)
 {
-    return isPdf(fichero) ? pdfThumbnail(fichero, maximo, error) : loadScaled(fichero, maximo, false, error);
+    if (!isPdf(fichero))
+        return loadScaled(fichero, maximo, false);
+    ImagenAcotada result;
+    result.imagen = pdfThumbnail(fichero, maximo, &result.motivo);
+    return result;
 }
 
 QImage FormateaImagen(const QImage& imagen)

@@ -7,6 +7,8 @@
 // "Rotar a la derecha", 180 half a turn; any multiple of 90, negative ones included, is accepted.
 // Failures give false, a null image or an empty list, and the reason (file name and cause) in
 // `error` when one is passed.
+#include "outside/images/ImagenAcotada.h"
+
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -21,13 +23,14 @@ inline constexpr int kResolucionPDF = 300;
 // The format follows the extension (".jpg", ".png", ".bmp", ...).
 bool GuardaImagenEn(const QImage& imagen, const QString& fichero, QString* error = nullptr);
 
-// The file's picture scaled to fit `caja` keeping its proportions (smaller pictures are enlarged).
-// A JPEG is decoded at a reduced scale close to the result; other formats are read whole.
+// The file's picture scaled to fit `caja` keeping its proportions (smaller pictures are enlarged),
+// read within the bounds of LeeImagenAcotada.
 QImage CargaJPGProporcionado(const QString& fichero, const QSize& caja, QString* error = nullptr);
 
-// A quick picture for the pending tray: fits `maximo` keeping proportions, never enlarged.
-// A JPEG is decoded at the smallest reduced scale not below the result; a PDF gives its first page.
-QImage CargaMiniatura(const QString& fichero, const QSize& maximo, QString* error = nullptr);
+// A quick picture for the pending tray: fits `maximo` keeping proportions, never enlarged; read
+// within the bounds of LeeImagenAcotada, or the first page of a PDF. Without a picture, the result
+// tells a file refused for its size from one that cannot be read, and why (naming the file).
+ImagenAcotada CargaMiniatura(const QString& fichero, const QSize& maximo);
 
 // The form every edit of the client window works on: 24-bit RGB, transparency laid on white.
 QImage FormateaImagen(const QImage& imagen);

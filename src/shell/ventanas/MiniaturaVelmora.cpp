@@ -16,9 +16,13 @@ const QColor kAmarilloSeleccion(0xFF, 0xFF, 0x00);
 } // namespace
 
 TThumbnailVelmora::TThumbnailVelmora(const QString& fichero, NumeroPerfil perfil, QWidget* contenedor)
-        : imagen(CargaMiniatura(fichero, QSize(kLadoImagenMiniatura, kLadoImagenMiniatura))),
-          fecha(QFileInfo(fichero).lastModified()), nPerfil(perfil), oImagen(new TImagenMiniatura(*this, contenedor))
+        : fecha(QFileInfo(fichero).lastModified()), nPerfil(perfil), oImagen(new TImagenMiniatura(*this, contenedor))
 {
+    const ImagenAcotada miniatura = CargaMiniatura(fichero, QSize(kLadoImagenMiniatura, kLadoImagenMiniatura));
+    imagen = miniatura.imagen;
+    if (imagen.isNull())
+        aviso = miniatura.rechazada ? QStringLiteral("Imagen demasiado grande para mostrarla")
+                                    : QStringLiteral("No se puede leer la imagen");
     SetFichero(fichero);
 }
 
@@ -33,7 +37,8 @@ void TThumbnailVelmora::SetFichero(const QString& fichero)
     FFichero = fichero;
     FNombre = info.completeBaseName();
     FExtension = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
-    oImagen->setToolTip(QDir::toNativeSeparators(fichero));
+    oImagen->setToolTip(aviso.isEmpty() ? QDir::toNativeSeparators(fichero)
+                                        : QDir::toNativeSeparators(fichero) + u'\n' + aviso);
     oImagen->update();
 }
 
@@ -50,6 +55,8 @@ void TImagenMiniatura::paintEvent(QPaintEvent*)
     pintor.fillRect(r, palette().color(QPalette::Light));
     if (!entrada_.imagen.isNull())
         pintor.drawImage(RectanguloImagen(r, entrada_.imagen.size()), entrada_.imagen);
+    else
+        DibujaAviso(pintor);
     qDrawShadeRect(&pintor, r, palette(), true, 1);
     DibujaEtiqueta(pintor);
     if (entrada_.bBorrado)
@@ -68,6 +75,17 @@ void TImagenMiniatura::DibujaEtiqueta(QPainter& pintor)
     const QString texto =
         pintor.fontMetrics().elidedText(entrada_.FNombre + entrada_.FExtension, Qt::ElideRight, etiqueta.width());
     pintor.drawText(etiqueta, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, texto);
+}
+
+void TImagenMiniatura::DibujaAviso(QPainter& pintor)
+{
+    QFont letra(QStringLiteral("Arial"));
+    letra.setPointSize(10);
+    pintor.setFont(letra);
+    pintor.setPen(palette().color(QPalette::WindowText));
+    const QRect zona =
+        RectanguloImagen(rect(), QSize(kLadoImagenMiniatura, kLadoImagenMiniatura)).adjusted(8, 8, -8, -8);
+    pintor.drawText(zona, Qt::AlignCenter | Qt::TextWordWrap, entrada_.aviso);
 }
 
 void TImagenMiniatura::DibujaDescartada(QPainter& pintor)

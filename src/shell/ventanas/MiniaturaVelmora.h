@@ -12,7 +12,7 @@ class TImagenMiniatura;
 
 class TThumbnailVelmora {
 public:
-    // The picture is read at once, scaled to the tray's picture area; an unreadable one shows blank.
+    // The picture is read at once, scaled to the tray's picture area; without one, the tile says why.
     TThumbnailVelmora(const QString& fichero, NumeroPerfil perfil, QWidget* contenedor);
     ~TThumbnailVelmora();
     TThumbnailVelmora(const TThumbnailVelmora&) = delete;
@@ -26,6 +26,7 @@ public:
     QString FNombre;    // file name without folder or extension: the label text
     QString FExtension; // with its "."
     QImage imagen;
+    QString aviso; // shown instead of a picture that was refused for its size or cannot be read
     QDateTime fecha;
     NumeroPerfil nPerfil;
     bool bBorrado = false;
@@ -52,6 +53,7 @@ protected:
 
 private:
     void DibujaEtiqueta(QPainter& pintor);
+    void DibujaAviso(QPainter& pintor);
     void DibujaDescartada(QPainter& pintor);
     void DibujaSeleccion(QPainter& pintor);
 

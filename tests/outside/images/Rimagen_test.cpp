@@ -232,15 +232,15 @@ TEST_F(Rimagen, CargaMiniaturaNeverEnlargesAndGivesTheFirstPageOfAPdf)
 {
     const QSize box(200, 200);
     const QString small = writeJpeg("pequena.jpg", cornerPicture({120, 90}));
-    EXPECT_EQ(CargaMiniatura(small, box).size(), QSize(120, 90));
+    EXPECT_EQ(CargaMiniatura(small, box).imagen.size(), QSize(120, 90));
     const QString large = writeJpeg("grande.jpg", cornerPicture({2500, 3500}));
-    const QImage thumbnail = CargaMiniatura(large, box);
+    const QImage thumbnail = CargaMiniatura(large, box).imagen;
     EXPECT_EQ(thumbnail.size(), QSize(142, 200));
     EXPECT_EQ(redCorner(thumbnail), Corner::TopLeft);
 
-    QString error;
-    const QImage page = CargaMiniatura(writePdf("nota.pdf", 2), box, &error);
-    ASSERT_FALSE(page.isNull()) << error.toStdString();
+    const ImagenAcotada pdf = CargaMiniatura(writePdf("nota.pdf", 2), box);
+    const QImage& page = pdf.imagen;
+    ASSERT_FALSE(page.isNull()) << pdf.motivo.toStdString();
     EXPECT_EQ(page.size(), QSize(142, 200));   // 5 x 7 inches
     EXPECT_LT(qGray(page.pixel(70, 100)), 40); // the black first page, not the white second one
 }
@@ -258,16 +258,17 @@ TEST_F(Rimagen, DamagedPicturesGiveANullImageAndAReason)
         QString error;
         EXPECT_TRUE(CargaJPGProporcionado(writeBytes(name, bytes), {200, 200}, &error).isNull()) << name.toStdString();
         EXPECT_TRUE(error.contains(name)) << error.toStdString();
-        error.clear();
-        EXPECT_TRUE(CargaMiniatura(path(name), {200, 200}, &error).isNull()) << name.toStdString();
-        EXPECT_TRUE(error.contains(name)) << error.toStdString();
+        const ImagenAcotada miniatura = CargaMiniatura(path(name), {200, 200});
+        EXPECT_TRUE(miniatura.imagen.isNull()) << name.toStdString();
+        EXPECT_FALSE(miniatura.rechazada) << name.toStdString();
+        EXPECT_TRUE(miniatura.motivo.contains(name)) << miniatura.motivo.toStdString();
     }
     QString error;
     EXPECT_TRUE(CargaJPGProporcionado(path("no-existe.jpg"), {200, 200}, &error).isNull());
     EXPECT_TRUE(error.contains("no-existe.jpg"));
     EXPECT_TRUE(CargaJPGProporcionado(path("bueno.jpg"), {0, 200}).isNull());
     const DamagedPdfLeakIgnored ignored;
-    EXPECT_TRUE(CargaMiniatura(writeBytes("roto.pdf", "%PDF-1.4 broken"), {200, 200}).isNull());
+    EXPECT_TRUE(CargaMiniatura(writeBytes("roto.pdf", "%PDF-1.4 broken"), {200, 200}).imagen.isNull());
 }
 
 TEST_F(Rimagen, AJpegCutShortStillShowsWhatArrived)

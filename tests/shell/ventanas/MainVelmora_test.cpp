@@ -305,6 +305,26 @@ TEST_F(Ventana, DiscardingTheMarkedEntryRenumbersTheRest)
     EXPECT_TRUE(QFileInfo::exists(Ruta("b.jpg"))) << "discarding leaves the file on disk";
 }
 
+TEST_F(Ventana, ATileWithoutAPictureSaysWhy)
+{
+    Abre();
+    QFile enorme(Ruta("enorme.jpg"));
+    ASSERT_TRUE(enorme.open(QIODevice::WriteOnly) && enorme.write("\xFF\xD8\xFF") == 3);
+    ASSERT_TRUE(enorme.resize(qint64(4) << 30)); // sparse: nothing of it may be read
+    enorme.close();
+    testsupport::writeText(Ruta("roto.jpg"), "\xFF\xD8 not a picture");
+    TBandejaPendientes& bandeja = Bandeja({{Imagen("a.jpg"), NumeroPerfil::JPG},
+                                           {Ruta("enorme.jpg"), NumeroPerfil::JPG},
+                                           {Ruta("roto.jpg"), NumeroPerfil::JPG}});
+    const QStringList avisos{"", "Imagen demasiado grande para mostrarla", "No se puede leer la imagen"};
+    for (qsizetype i = 0; i < avisos.size(); ++i) {
+        const TThumbnailVelmora& entrada = *bandeja.Entradas()[std::size_t(i)];
+        EXPECT_EQ(entrada.aviso, avisos[i]);
+        EXPECT_EQ(entrada.imagen.isNull(), !avisos[i].isEmpty());
+        EXPECT_TRUE(entrada.oImagen->toolTip().endsWith(avisos[i])) << entrada.oImagen->toolTip().toStdString();
+    }
+}
+
 TEST_F(Ventana, ClickingTheSelectedThumbnailClearsTheSelection)
 {
     Abre();
