@@ -7,7 +7,6 @@
 #include "outside/text/Rnumcad.h"
 #include "outside/text/Rvarias.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <cmath>
 
@@ -17,8 +16,6 @@ namespace {
 constexpr int kTipoNIF = 1;
 constexpr int kTipoNIE = 3;
 constexpr int kTipoPasaporte = 4;
-// The reader writes a few lines per image: a larger result file is no result of it.
-constexpr qint64 kTamanoMaximoResultado = 4 * 1024 * 1024;
 
 // One section of the result file.
 class SeccionICAR {
@@ -104,17 +101,6 @@ void LeeDatos(const SeccionICAR& seccion, TDNIStruct& Dni)
     Dni.NombreDudoso = seccion.logico("NOMBRE_DUDOSO", false);
 }
 
-// The result file, unless it is too large to be one.
-bool ResultadoLegible(const QString& fichero)
-{
-    const QFileInfo info(fichero);
-    if (info.size() <= kTamanoMaximoResultado)
-        return true;
-    qWarning("%s: el fichero de resultados del lector es demasiado grande (%lld bytes); no se lee",
-             qPrintable(QDir::toNativeSeparators(fichero)), info.size());
-    return false;
-}
-
 void CompletaTexto(QString& destino, const QString& origen)
 {
     if (destino.isEmpty())
@@ -138,7 +124,8 @@ bool LeeFichero(const QString& Imagen, TDNIStruct& Dni)
 {
     InicializaStructDNI(Dni);
     const QString fichero = FicheroResultadoICAR();
-    if (!ResultadoLegible(fichero) || !ExisteSeccionIni(fichero, Imagen))
+    // The reader writes a few lines per image; the INI reader reads no file much larger.
+    if (!ExisteSeccionIni(fichero, Imagen))
         return false;
     const SeccionICAR seccion(fichero, Imagen);
     LeeDatos(seccion, Dni);

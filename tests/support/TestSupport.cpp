@@ -43,6 +43,22 @@ QString builtProgram(const QString& name)
     return bin.filePath(name);
 }
 
+QList<QByteArray> fuzzInputs(const QString& target)
+{
+    const QDir corpus(sourcePath("fuzz/corpus/" + target));
+    const QStringList seeds = corpus.entryList(QDir::Files, QDir::Name);
+    EXPECT_FALSE(seeds.isEmpty()) << corpus.path().toStdString();
+    QList<QByteArray> inputs;
+    for (const QString& seed : seeds) {
+        const QByteArray bytes = readAll(corpus.filePath(seed));
+        QByteArray flipped = bytes;
+        for (qsizetype i = 0; i < flipped.size(); i += 7)
+            flipped[i] = char(~flipped[i]);
+        inputs << bytes << bytes.left(bytes.size() * 2 / 3) << bytes.left(bytes.size() / 3) << flipped;
+    }
+    return inputs;
+}
+
 void writeText(const QString& path, const QByteArray& contents)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());

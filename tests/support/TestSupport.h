@@ -1,5 +1,7 @@
 #pragma once
 // Helpers shared by the test programs.
+#include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -16,6 +18,11 @@ QString sharedFixture(const QString& relative);
 
 // Absolute path of a program built in this build tree (tools, helper programs).
 QString builtProgram(const QString& name);
+
+// The seeds of a fuzz target's corpus (fuzz/corpus/<target>/), each also cut to two thirds and
+// to one third of its length and with every 7th byte flipped, so the corpus tests reach the
+// damaged inputs fuzzing starts from. Fails the test when the corpus is empty.
+QList<QByteArray> fuzzInputs(const QString& target);
 
 // Writes text (UTF-8) to a file, creating its folder; fails the test when it cannot.
 void writeText(const QString& path, const QByteArray& contents);

@@ -213,10 +213,21 @@ QString claveCache(const QString& fichero)
     return QFileInfo(fichero).absoluteFilePath();
 }
 
-QByteArray leeBytes(const QString& fichero)
+// The file as read: a file that holds more than an INI file may reads as empty (its size is checked
+// again on what is read, since the file may grow meanwhile).
+IniLeido leeIni(const QString& fichero)
 {
     QFile f(fichero);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    if (f.size() <= kTamanoMaximoIni) {
+        const QByteArray bytes = f.read(kTamanoMaximoIni + 1);
+        if (bytes.size() <= kTamanoMaximoIni)
+            return analiza(bytes);
+    }
+    qWarning("%s: ocupa más de %lld bytes y no es un fichero INI; no se lee",
+             qPrintable(QDir::toNativeSeparators(fichero)), kTamanoMaximoIni);
+    return {};
 }
 
 // The section asked for, parsed again only when the file changed.
@@ -231,7 +242,7 @@ std::optional<Seccion> seccionLeida(const QString& fichero, const QString& secci
     }
     auto it = cache().find(ruta);
     if (it == cache().end() || !it->fiable(huella))
-        it = cache().insert(ruta, {huella, analiza(leeBytes(ruta))});
+        it = cache().insert(ruta, {huella, leeIni(ruta)});
     const auto sec = it->ini.secciones.constFind(nombreNormalizado(seccion.trimmed()));
     if (sec == it->ini.secciones.constEnd())
         return std::nullopt;
@@ -351,7 +362,10 @@ QByteArray contenidoActual(const QString& fichero)
         return {};
     if (!f.open(QIODevice::ReadOnly))
         throw ErrorIni(fichero, QStringLiteral("no se pudo leer: %1").arg(f.errorString()));
-    return f.readAll();
+    QByteArray bytes = f.read(kTamanoMaximoIni + 1);
+    if (bytes.size() > kTamanoMaximoIni)
+        throw ErrorIni(fichero, QStringLiteral("ocupa más de %1 bytes y no es un fichero INI").arg(kTamanoMaximoIni));
+    return bytes;
 }
 
 void guarda(const QString& fichero, const QByteArray& contenido)

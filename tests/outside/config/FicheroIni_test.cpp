@@ -133,6 +133,16 @@ TEST_F(FicheroIniTest, RechazaLoQueNoCabeEnUnaLineaYNoTocaElFichero)
     }
 }
 
+TEST_F(FicheroIniTest, UnFicheroMayorQueUnIniNoSeLeeNiSeCambia)
+{
+    const QByteArray grande = "[S]\nA=1\n[relleno]\nB=" + QByteArray(kTamanoMaximoIni, 'x') + "\n";
+    writeText(ruta(), grande);
+    EXPECT_EQ(LeeIni(ruta(), "S", "A", kPorDefecto), kPorDefecto);
+    EXPECT_FALSE(ExisteSeccionIni(ruta(), "S"));
+    EXPECT_THROW(EscribeIni(ruta(), "S", "A", "2"), ErrorIni);
+    EXPECT_EQ(readAll(ruta()), grande);
+}
+
 TEST_F(FicheroIniTest, ElCambioDeOtroEscritorSeVeEnLaLecturaSiguiente)
 {
     writeText(ruta(), "[S]\nA=1\n");
