@@ -9,6 +9,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -117,13 +119,51 @@ Entrada compruebaEntrada(zip_t* zip, zip_uint64_t indice)
     return {indice, nombre, nombre.endsWith(u'/')};
 }
 
-std::vector<Entrada> compruebaEntradas(zip_t* zip)
+qint64 tamanoDeclarado(zip_t* zip, zip_uint64_t indice)
 {
-    std::vector<Entrada> entradas;
+    zip_stat_t datos;
+    zip_stat_init(&datos);
+    if (zip_stat_index(zip, indice, 0, &datos) != 0 || !(datos.valid & ZIP_STAT_SIZE))
+        throw FalloZip(QStringLiteral("entrada %1 ilegible: %2").arg(indice).arg(textoDeError(zip_get_error(zip))));
+    return qint64(std::min<zip_uint64_t>(datos.size, std::numeric_limits<qint64>::max()));
+}
+
+QString demasiadosBytes(const LimitesZip& limites)
+{
+    return QStringLiteral("el archivo desempaquetado ocupa más de %1 bytes").arg(limites.bytes);
+}
+
+std::vector<Entrada> compruebaEntradas(zip_t* zip, const LimitesZip& limites)
+{
     const zip_int64_t cuantas = zip_get_num_entries(zip, 0);
-    for (zip_int64_t i = 0; i < cuantas; ++i)
+    if (cuantas > limites.entradas)
+        throw FalloZip(
+            QStringLiteral("el archivo tiene %1 entradas; se admiten %2").arg(cuantas).arg(limites.entradas));
+    std::vector<Entrada> entradas;
+    qint64 bytes = 0;
+    for (zip_int64_t i = 0; i < cuantas; ++i) {
         entradas.push_back(compruebaEntrada(zip, zip_uint64_t(i)));
+        bytes += std::min(tamanoDeclarado(zip, zip_uint64_t(i)), limites.bytes + 1);
+        if (bytes > limites.bytes)
+            throw FalloZip(demasiadosBytes(limites));
+    }
     return entradas;
+}
+
+// Every part of the entry's path that is already there, from the folder down, is looked at without
+// following it.
+void compruebaSinEnlaces(const QDir& destino, const QString& nombre)
+{
+    QString ruta = destino.path();
+    const auto compruebaRuta = [&] {
+        if (QFileInfo(ruta).isSymLink())
+            throw FalloZip(QStringLiteral("%1 es un enlace simbólico; no se escribe a través de él").arg(ruta));
+    };
+    compruebaRuta();
+    for (const QString& parte : nombre.split(u'/', Qt::SkipEmptyParts)) {
+        ruta += u'/' + parte;
+        compruebaRuta();
+    }
 }
 
 void creaCarpeta(const QString& ruta)
@@ -132,7 +172,8 @@ void creaCarpeta(const QString& ruta)
         throw FalloZip(QStringLiteral("no se puede crear la carpeta %1").arg(ruta));
 }
 
-void escribeFichero(zip_t* zip, const Entrada& entrada, const QString& ruta)
+void escribeFichero(zip_t* zip, const Entrada& entrada, const QString& ruta, qint64& restantes,
+                    const LimitesZip& limites)
 {
     creaCarpeta(QFileInfo(ruta).absolutePath());
     const std::unique_ptr<zip_file_t, CierraEntrada> origen(zip_fopen_index(zip, entrada.indice, 0));
@@ -149,6 +190,9 @@ void escribeFichero(zip_t* zip, const Entrada& entrada, const QString& ruta)
                 QStringLiteral("%1: %2").arg(entrada.nombre, textoDeError(zip_file_get_error(origen.get()))));
         if (leidos == 0)
             break;
+        restantes -= leidos;
+        if (restantes < 0)
+            throw FalloZip(demasiadosBytes(limites));
         if (destino.write(bloque.data(), leidos) != leidos)
             throw FalloZip(QStringLiteral("%1: %2").arg(ruta, destino.errorString()));
     }
@@ -156,25 +200,27 @@ void escribeFichero(zip_t* zip, const Entrada& entrada, const QString& ruta)
         throw FalloZip(QStringLiteral("%1: %2").arg(ruta, destino.errorString()));
 }
 
-void extrae(const QString& archivo, const QString& carpeta)
+void extrae(const QString& archivo, const QString& carpeta, const LimitesZip& limites)
 {
     const Zip zip = abre(archivo);
-    const QDir destino(carpeta);
-    for (const Entrada& entrada : compruebaEntradas(zip.get())) {
+    const QDir destino(QDir(carpeta).absolutePath());
+    qint64 restantes = limites.bytes;
+    for (const Entrada& entrada : compruebaEntradas(zip.get(), limites)) {
+        compruebaSinEnlaces(destino, entrada.nombre);
         const QString ruta = QDir::cleanPath(destino.absoluteFilePath(entrada.nombre));
         if (entrada.carpeta)
             creaCarpeta(ruta);
         else
-            escribeFichero(zip.get(), entrada, ruta);
+            escribeFichero(zip.get(), entrada, ruta, restantes, limites);
     }
 }
 
 } // namespace
 
-bool ExtraeZip(const QString& archivo, const QString& carpeta, QString* motivo)
+bool ExtraeZip(const QString& archivo, const QString& carpeta, QString* motivo, const LimitesZip& limites)
 {
     try {
-        extrae(archivo, carpeta);
+        extrae(archivo, carpeta, limites);
     } catch (const FalloZip& fallo) {
         if (motivo)
             *motivo = QString::fromStdString(fallo.what());

@@ -13,6 +13,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QUrl>
 
 #include <array>
 #include <initializer_list>
@@ -35,11 +38,13 @@ struct FalloDescarga : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Archives are deleted after use, whatever happened.
-struct BorraAlSalir {
-    QString ruta;
-    ~BorraAlSalir() { QFile::remove(ruta); }
+// An update that must not go on: its notice says why. The step under way has changed nothing yet.
+struct Rechazo : std::runtime_error {
+    explicit Rechazo(const QString& motivo) : std::runtime_error(motivo.toStdString()) {}
 };
+
+// A published hash is its 64 hexadecimal digits, the file's name may follow (as sha256sum writes).
+constexpr qint64 kTamanoMaximoHuella = 1024;
 
 void avisaActualizacion(const QString& texto, const QString& segundaLinea)
 {
@@ -54,6 +59,26 @@ bool faltaTablaPostal(const QDir& carpeta)
 bool faltanPostales(const QDir& carpeta)
 {
     return !carpeta.exists(kCarpetaPostales + u'/' + kTablaPostal18);
+}
+
+// A path that is a symbolic link is never deleted, moved or written through: in a shared folder
+// another user may have put it there.
+void rechazaEnlace(const QString& ruta)
+{
+    if (QFileInfo(QDir::cleanPath(ruta)).isSymLink())
+        throw Rechazo(QStringLiteral("%1 es un enlace simbólico; la actualización no se hace a través de él")
+                          .arg(QDir::toNativeSeparators(ruta)));
+}
+
+// The hexadecimal digits of a published hash file, lower-case; empty when it holds none.
+QByteArray huellaPublicada(const QString& fichero)
+{
+    QFile f(fichero);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray huella = f.read(kTamanoMaximoHuella).simplified().split(' ').value(0).toLower();
+    static const QRegularExpression hexadecimal(QStringLiteral("^[0-9a-f]{64}$"));
+    return hexadecimal.match(QString::fromLatin1(huella)).hasMatch() ? huella : QByteArray();
 }
 
 // The folder of the alias, or empty when it cannot be found.
@@ -80,7 +105,10 @@ public:
     {
         AvisoEspera espera(QStringLiteral("Descargando ficheros..."), propietario_);
         try {
-            if (!QDir().mkpath(seguridad()) || !QFileInfo(seguridad()).isDir()) {
+            compruebaServidor();
+            rechazaEnlace(carpeta_.path());
+            rechazaEnlace(seguridad());
+            if (!descargas_.isValid() || !QDir().mkpath(seguridad()) || !QFileInfo(seguridad()).isDir()) {
                 avisaActualizacion(
                     QStringLiteral("No se ha podido crear la carpeta para almacenar una copia de seguridad"), kRevise);
                 return;
@@ -89,6 +117,9 @@ public:
                 actualizaTablaPostal(espera);
             if (faltanPostales(carpeta_))
                 actualizaPostales(espera);
+        } catch (const Rechazo& rechazo) {
+            espera.cierra();
+            avisaActualizacion(QString::fromStdString(rechazo.what()), kRevise);
         } catch (const std::exception&) {
             espera.cierra();
             avisaActualizacion(QStringLiteral("Se ha producido un error al descargar el fichero"), kRevise);
@@ -98,18 +129,47 @@ public:
 private:
     QString seguridad() const { return carpeta_.filePath(kCarpetaSeguridad); }
 
-    // The archive in the data folder, replacing an old one; empty when none arrived.
+    QString direccion(const QString& nombre) const
+    {
+        QString base = servidor_.trimmed();
+        if (!base.endsWith(u'/'))
+            base += u'/';
+        return base + kAlmacen + nombre;
+    }
+
+    void compruebaServidor() const
+    {
+        if (!DireccionDeDescargaSegura(QUrl(direccion({}), QUrl::StrictMode)))
+            throw Rechazo(QStringLiteral("La dirección del servidor de actualizaciones debe empezar por https://: %1")
+                              .arg(servidor_));
+    }
+
+    void descargaEn(const QString& nombre, const QString& ruta, bool conVentana)
+    {
+        QString motivo;
+        const bool descargado = conVentana ? DescargarFichero(propietario_, direccion(nombre), ruta, &motivo)
+                                           : DescargarFichero(direccion(nombre), ruta, {}, &motivo);
+        if (!descargado)
+            throw FalloDescarga(motivo.toStdString());
+    }
+
+    // The archive, in a private folder of this update (the data folder is shared), once it matches
+    // the SHA-256 the server publishes beside it as "<archive>.sha256"; empty when none arrived.
     QString descarga(const QString& nombre)
     {
-        const QString ruta = carpeta_.filePath(nombre);
-        QFile::remove(ruta);
-        QString direccion = servidor_.trimmed();
-        if (!direccion.endsWith(u'/'))
-            direccion += u'/';
-        QString motivo;
-        if (!DescargarFichero(propietario_, direccion + kAlmacen + nombre, ruta, &motivo))
-            throw FalloDescarga(motivo.toStdString());
-        return QFileInfo::exists(ruta) ? ruta : QString();
+        const QString huella = descargas_.filePath(nombre + QStringLiteral(".sha256"));
+        descargaEn(nombre + QStringLiteral(".sha256"), huella, false);
+        const QByteArray publicada = huellaPublicada(huella);
+        const QString ruta = descargas_.filePath(nombre);
+        descargaEn(nombre, ruta, true);
+        if (!QFileInfo::exists(ruta))
+            return {};
+        if (publicada.isEmpty() || HuellaSha256(ruta) != publicada) {
+            QFile::remove(ruta);
+            throw Rechazo(
+                QStringLiteral("%1 no coincide con la huella SHA-256 publicada y no se ha instalado").arg(nombre));
+        }
+        return ruta;
     }
 
     // Unpacks the archive and tells how it went; a set counts as installed when `marcas` are there.
@@ -142,9 +202,12 @@ private:
             avisaActualizacion(QStringLiteral("No se ha encontrado el fichero de postales a actualizar"), kRevise);
             return;
         }
-        const BorraAlSalir borra{archivo};
         const QDir copia(seguridad());
         const std::array<QString, 2> tabla{kTablaPostal, kIndicePostal};
+        for (const QString& fichero : tabla) {
+            rechazaEnlace(carpeta_.filePath(fichero));
+            rechazaEnlace(copia.filePath(fichero));
+        }
         for (const QString& fichero : tabla) {
             QFile::remove(copia.filePath(fichero));
             mueve(carpeta_.filePath(fichero), copia.filePath(fichero));
@@ -162,7 +225,7 @@ private:
         const QString archivo = descarga(kArchivoPostales);
         if (archivo.isEmpty())
             return;
-        const BorraAlSalir borra{archivo};
+        rechazaEnlace(carpeta_.filePath(kCarpetaPostales));
         if (carpeta_.exists(kCarpetaPostales))
             BorrarCarpeta(carpeta_.filePath(kCarpetaPostales));
         instala(archivo, {kCarpetaPostales + u'/' + kTablaPostal18}, espera);
@@ -171,6 +234,7 @@ private:
     QWidget* propietario_;
     QDir carpeta_;
     QString servidor_;
+    QTemporaryDir descargas_; // the archives, deleted after use whatever happened
 };
 
 } // namespace

@@ -5,6 +5,13 @@
 // server as zip archives (POSTALES.ZIP, POSTALES2.ZIP), which the update unpacks in place, keeping
 // a backup of the previous main table in ActualizaSeguridad. Every outcome is told through the
 // message routines; nothing is thrown to the caller.
+//
+// The server must be https (plain http only to 127.0.0.1, where the tests serve); beside every
+// archive it publishes its SHA-256 ("<archive>.sha256": the hexadecimal digits, the name may
+// follow), and an archive that does not match is not unpacked. The archives are fetched into a
+// private temporary folder, unpacked within ExtraeZip's limits, and deleted. The data folder is
+// shared: a data folder, backup folder, table or Postales folder that is a symbolic link stops the
+// update before anything is deleted, moved or written through it.
 #include <QString>
 
 class QWidget;

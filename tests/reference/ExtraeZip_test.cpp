@@ -59,6 +59,56 @@ TEST_F(ExtraeZipTest, HostileEntriesRefuseTheWholeArchive)
     }
 }
 
+TEST_F(ExtraeZipTest, MoreEntriesOrBytesThanTheLimitsRefuseTheWholeArchive)
+{
+    const std::vector<EntradaZip> tres{{QStringLiteral("A.DBF"), QByteArray(3000, 'a')},
+                                       {QStringLiteral("B.DBF"), QByteArray(3000, 'b')},
+                                       {QStringLiteral("C.DBF"), QByteArray(3000, 'c')}};
+    creaZip(archivo(), tres);
+    // Highly compressible: the archive is small, what it unpacks to is not.
+    ASSERT_LT(QFileInfo(archivo()).size(), 1000);
+    const struct {
+        LimitesZip limites;
+        const char* motivo;
+    } casos[] = {{{2, 1 << 20}, "tiene 3 entradas"}, {{10, 8999}, "ocupa más de 8999 bytes"}};
+    for (const auto& caso : casos) {
+        QString motivo;
+        EXPECT_FALSE(ExtraeZip(archivo(), datos(), &motivo, caso.limites));
+        EXPECT_TRUE(motivo.contains(QString::fromUtf8(caso.motivo))) << motivo.toStdString();
+        EXPECT_TRUE(QDir(datos()).isEmpty());
+    }
+    EXPECT_TRUE(ExtraeZip(archivo(), datos(), nullptr, {3, 9000}));
+}
+
+TEST_F(ExtraeZipTest, NothingIsWrittenThroughALink)
+{
+    const QString ajeno = raiz_.filePath(QStringLiteral("ajeno"));
+    testsupport::writeText(QDir(ajeno).filePath(QStringLiteral("POSTAL18.DBF")), "ajeno");
+    const QDir datosDir(datos());
+    const struct {
+        const char* enlace; // in the data folder, to the other folder or to its file
+        const char* destino;
+        const char* entrada;
+    } casos[] = {{"POSTAL.DBF", "ajeno/POSTAL18.DBF", "POSTAL.DBF"}, {"Postales", "ajeno", "Postales/POSTAL18.DBF"}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.enlace);
+        const QString enlace = datosDir.filePath(QString::fromUtf8(caso.enlace));
+        ASSERT_TRUE(QFile::link(raiz_.filePath(QString::fromUtf8(caso.destino)), enlace));
+        creaZip(archivo(), {{QString::fromUtf8(caso.entrada), "nuevo"}});
+        QString motivo;
+        EXPECT_FALSE(ExtraeZip(archivo(), datos(), &motivo));
+        EXPECT_TRUE(motivo.contains(QStringLiteral("enlace simbólico"))) << motivo.toStdString();
+        EXPECT_EQ(testsupport::readAll(QDir(ajeno).filePath(QStringLiteral("POSTAL18.DBF"))), "ajeno");
+        QFile::remove(enlace);
+    }
+    // Nor into a data folder that is one.
+    const QString carpetaEnlace = raiz_.filePath(QStringLiteral("datos-enlace"));
+    ASSERT_TRUE(QFile::link(ajeno, carpetaEnlace));
+    creaZip(archivo(), {{QStringLiteral("POSTAL18.DBF"), "nuevo"}});
+    EXPECT_FALSE(ExtraeZip(archivo(), carpetaEnlace));
+    EXPECT_EQ(testsupport::readAll(QDir(ajeno).filePath(QStringLiteral("POSTAL18.DBF"))), "ajeno");
+}
+
 TEST_F(ExtraeZipTest, DamagedArchivesAreRefusedWithTheirReason)
 {
     const QByteArray entero = zipEnMemoria(archivo(), {{QStringLiteral("POSTAL.DBF"), QByteArray(5000, 'a')}});

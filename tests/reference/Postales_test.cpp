@@ -14,8 +14,10 @@
 #include "TestSupport.h"
 #include "ZipPrueba.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -45,7 +47,13 @@ protected:
                                    .arg(direccion)
                                    .toUtf8());
     }
-    void sirve(const QString& nombre, const QByteArray& cuerpo) { servidor_.sirve(kRutaAlmacen + nombre, cuerpo); }
+    // The archive with its SHA-256 published beside it, as sha256sum writes it (or another text).
+    void sirve(const QString& nombre, const QByteArray& cuerpo, std::optional<QByteArray> huella = std::nullopt)
+    {
+        servidor_.sirve(kRutaAlmacen + nombre, cuerpo);
+        const QByteArray propia = QCryptographicHash::hash(cuerpo, QCryptographicHash::Sha256).toHex();
+        servidor_.sirve(kRutaAlmacen + nombre + ".sha256", huella.value_or(propia + "  " + nombre.toUtf8() + "\n"));
+    }
     QString datos() const { return raiz_.filePath(QStringLiteral("datos")); }
     QString enDatos(const QString& fichero) const { return QDir(datos()).filePath(fichero); }
     bool existe(const QString& fichero) const { return QFileInfo::exists(enDatos(fichero)); }
@@ -88,11 +96,12 @@ protected:
     }
     QStringList archivosQueQuedan() const { return QDir(datos()).entryList({QStringLiteral("*.ZIP")}, QDir::Files); }
 
+    // Every archive is asked for after its published hash.
     static QStringList pedidosDe(std::initializer_list<const char*> nombres)
     {
         QStringList rutas;
         for (const char* nombre : nombres)
-            rutas.append(kRutaAlmacen + QLatin1String(nombre));
+            rutas << kRutaAlmacen + QLatin1String(nombre) + ".sha256" << kRutaAlmacen + QLatin1String(nombre);
         return rutas;
     }
 
@@ -228,6 +237,78 @@ TEST_F(Postales, FailedUnpackingRestoresThePreviousFilesAndWritesNothingOutside)
         EXPECT_TRUE(archivosQueQuedan().isEmpty());
         EXPECT_EQ(guion_.esperasAbiertas(), 0);
     }
+}
+
+TEST_F(Postales, OnlyASecureServerIsAskedAndOnlyAnArchiveMatchingItsPublishedHashIsUnpacked)
+{
+    ponPostales();
+    const QString puerto = QString::number(QUrl(servidor_.direccion()).port());
+    for (const QString& inseguro : {"http://localhost:" + puerto + "/", "ftp://127.0.0.1:" + puerto + "/"}) {
+        guion_.olvidaMensajes();
+        configura(inseguro, true, true);
+        ActualizaTablaPostales(nullptr);
+        ASSERT_EQ(avisos().size(), 1);
+        EXPECT_TRUE(avisos()[0].startsWith("La dirección del servidor de actualizaciones debe empezar por https://"))
+            << avisos()[0].toStdString();
+    }
+    EXPECT_TRUE(servidor_.pedidos().isEmpty());
+
+    configura(servidor_.direccion(QStringLiteral("/")), true, true);
+    const QByteArray otro = QCryptographicHash::hash("otro", QCryptographicHash::Sha256).toHex();
+    for (const QByteArray& publicada : {otro + "  POSTALES.ZIP\n", QByteArray("no es una huella"), QByteArray()}) {
+        guion_.olvidaMensajes();
+        testsupport::writeText(enDatos(QStringLiteral("POSTAL.MDX")), "anterior");
+        sirve(QStringLiteral("POSTALES.ZIP"), archivoPrincipal(), publicada);
+        ActualizaTablaPostales(nullptr);
+        EXPECT_EQ(avisos(),
+                  QStringList{"POSTALES.ZIP no coincide con la huella SHA-256 publicada y no se ha instalado"});
+        EXPECT_FALSE(existe(kTablaPostal));
+        EXPECT_EQ(testsupport::readAll(enDatos(QStringLiteral("POSTAL.MDX"))), "anterior");
+        EXPECT_EQ(guion_.esperasAbiertas(), 0);
+    }
+}
+
+TEST_F(Postales, NothingIsDeletedOrWrittenThroughALinkInTheDataFolder)
+{
+    const QString ajena = raiz_.filePath(QStringLiteral("ajena"));
+    testsupport::writeText(QDir(ajena).filePath(QStringLiteral("CLIENTES.DBF")), "de otro");
+    sirve(QStringLiteral("POSTALES.ZIP"), archivoPrincipal());
+    sirve(QStringLiteral("POSTALES2.ZIP"), archivoPostales());
+    const auto compruebaRechazo = [&](const QString& enlace) {
+        ASSERT_EQ(avisos().size(), 1);
+        EXPECT_EQ(avisos()[0],
+                  QDir::toNativeSeparators(enlace)
+                      + " es un enlace simbólico; la actualización no se hace a través de él");
+        EXPECT_EQ(QDir(ajena).entryList(QDir::Files), QStringList{"CLIENTES.DBF"});
+        EXPECT_EQ(guion_.esperasAbiertas(), 0);
+    };
+    // A table that points elsewhere, even nowhere yet, is not written through.
+    ponPostales();
+    ASSERT_TRUE(QFile::link(QDir(ajena).filePath(kTablaPostal), enDatos(kTablaPostal)));
+    ActualizaTablaPostales(nullptr);
+    compruebaRechazo(enDatos(kTablaPostal));
+    QFile::remove(enDatos(kTablaPostal));
+    QDir(enDatos(QStringLiteral("Postales"))).removeRecursively();
+
+    // A Postales folder that points elsewhere is not emptied.
+    guion_.olvidaMensajes();
+    ponPrincipal();
+    ASSERT_TRUE(QFile::link(ajena, enDatos(QStringLiteral("Postales"))));
+    ActualizaTablaPostales(nullptr);
+    compruebaRechazo(enDatos(QStringLiteral("Postales")));
+
+    // Nor is a data folder that is a link, before anything is fetched.
+    guion_.olvidaMensajes();
+    const QString enlace = raiz_.filePath(QStringLiteral("datos-enlace"));
+    ASSERT_TRUE(QFile::link(ajena, enlace));
+    testsupport::writeText(ini_,
+                           QStringLiteral("[NORVEL]\nAliasEscaner=%1\n[ACTUALIZACION]\nServidor=%2\n")
+                               .arg(enlace, servidor_.direccion(QStringLiteral("/")))
+                               .toUtf8());
+    const qsizetype pedidos = servidor_.pedidos().size();
+    ActualizaTablaPostales(nullptr);
+    compruebaRechazo(enlace);
+    EXPECT_EQ(servidor_.pedidos().size(), pedidos);
 }
 
 TEST(ViasConocidas, KnownPrefixesGiveTheStreetType)

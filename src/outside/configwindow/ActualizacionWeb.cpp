@@ -7,7 +7,6 @@
 #include "outside/text/Rnumcad.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -104,10 +103,7 @@ std::optional<QUrl> carpetaEnServidor(const QString& servidor, const QString& ru
     while (base.endsWith(QChar('/')))
         base.chop(1);
     const QUrl url(base + QChar('/') + ruta + QChar('/'), QUrl::StrictMode);
-    const QString esquema = url.scheme().toLower();
-    const bool segura = esquema == QStringLiteral("https") && !url.host().isEmpty();
-    const bool local = esquema == QStringLiteral("http") && url.host() == QStringLiteral("127.0.0.1");
-    if (!url.isValid() || !(segura || local)) {
+    if (!DireccionDeDescargaSegura(url)) {
         motivo = QStringLiteral("La dirección debe empezar por https://: %1").arg(servidor);
         return std::nullopt;
     }
@@ -139,15 +135,6 @@ std::optional<VersionPublicada> leeVersion(const QString& fichero, const QString
     else
         return publicada;
     return std::nullopt;
-}
-
-QByteArray huellaSha256(const QString& fichero)
-{
-    QFile f(fichero);
-    QCryptographicHash huella(QCryptographicHash::Sha256);
-    if (!f.open(QIODevice::ReadOnly) || !huella.addData(&f))
-        return {};
-    return huella.result().toHex();
 }
 
 // One run of the check; failures are told when the operator asked for the check or has already
@@ -229,7 +216,7 @@ private:
             QStringLiteral("El instalador descargado no coincide con el publicado y no se ha ejecutado.");
         const QString borrado = QStringLiteral("Se ha borrado el fichero descargado. Inténtelo más tarde o avise al "
                                                "servicio técnico.");
-        if (huellaSha256(instalador.ruta()) != publicada.sha256)
+        if (HuellaSha256(instalador.ruta()) != publicada.sha256)
             return falla(noCoincide, borrado);
         if (const QString contraFirma =
                 MotivoContraFirma(instalador.ruta(), publicada.firma, aplicacion_.sClavePublica);

@@ -270,7 +270,8 @@ bool CopiaImagenesA(const QString& origen, const QString& destino, bool borrarOr
 
 bool BorrarCarpeta(const QString& carpeta)
 {
-    return !esRaizOVacia(carpeta) && QDir(conBarras(carpeta)).removeRecursively();
+    return !esRaizOVacia(carpeta) && !QFileInfo(QDir::cleanPath(conBarras(carpeta))).isSymLink()
+        && QDir(conBarras(carpeta)).removeRecursively();
 }
 
 bool BorrarFicherosCarpeta(const QString& carpeta)

@@ -6,10 +6,12 @@
 // office's other programs do, with "*" and "?" as wildcards.
 #include "outside/config/FicheroIni.h" // LeeIni belongs to this family of routines
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <functional>
 
+class QUrl;
 class QWidget;
 
 // a and b with exactly one '/' between them; a lone part comes back as it is (a ending in '/').
@@ -54,7 +56,8 @@ enum TiposImagen { ImagenesBMP = 1, ImagenesTIF = 2, ImagenesJPG = 4, ImagenesPN
 bool CopiaImagenesA(const QString& origen, const QString& destino, bool borrarOrigen, bool renombrarSiExiste,
                     int tipos);
 
-// Deletes the folder with everything in it. Refuses an empty path and the root.
+// Deletes the folder with everything in it. Refuses an empty path, the root and a symbolic link (the
+// folder it points to is never emptied through it).
 bool BorrarCarpeta(const QString& carpeta);
 // Deletes the files of the folder, keeping its sub-folders. Refuses an empty path.
 bool BorrarFicherosCarpeta(const QString& carpeta);
@@ -75,6 +78,13 @@ bool AbrirFichero(const QString& fichero);
 
 // Told of the bytes received so far and the total (-1 while unknown); setting `cancelar` stops.
 using ProgresoDescarga = std::function<void(qint64 recibidos, qint64 total, bool& cancelar)>;
+
+// Whether files may be fetched from this address: https, or plain http to 127.0.0.1 only (the
+// tests' local server).
+bool DireccionDeDescargaSegura(const QUrl& direccion);
+
+// The file's SHA-256 in lower-case hexadecimal; empty when it cannot be read.
+QByteArray HuellaSha256(const QString& fichero);
 
 // Downloads an http(s) address into the file, replacing it only when the whole body arrived. An HTTP
 // error, a connection that fails, a body shorter than announced and a cancel return false with the

@@ -1,7 +1,9 @@
-// Downloads of the file routines (declared in Rficheros.h).
+// Downloads of the file routines, and the checks of what is downloaded (declared in Rficheros.h).
 #include "outside/files/Rficheros.h"
 
+#include <QCryptographicHash>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -108,6 +110,23 @@ QString descarga(const QString& direccion, const QString& fichero, const Progres
 }
 
 } // namespace
+
+bool DireccionDeDescargaSegura(const QUrl& direccion)
+{
+    const QString esquema = direccion.scheme().toLower();
+    const bool segura = esquema == QStringLiteral("https") && !direccion.host().isEmpty();
+    const bool local = esquema == QStringLiteral("http") && direccion.host() == QStringLiteral("127.0.0.1");
+    return direccion.isValid() && (segura || local);
+}
+
+QByteArray HuellaSha256(const QString& fichero)
+{
+    QFile f(fichero);
+    QCryptographicHash huella(QCryptographicHash::Sha256);
+    if (!f.open(QIODevice::ReadOnly) || !huella.addData(&f))
+        return {};
+    return huella.result().toHex();
+}
 
 bool DescargarFichero(const QString& direccion, const QString& fichero, const ProgresoDescarga& progreso,
                       QString* motivo)

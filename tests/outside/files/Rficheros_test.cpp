@@ -252,7 +252,7 @@ TEST_F(Ficheros, MasksMatchOneLevelIgnoringCase)
     EXPECT_TRUE(nada.isEmpty());
 }
 
-TEST_F(Ficheros, DeletingFoldersRefusesEmptyPathsAndTheRoot)
+TEST_F(Ficheros, DeletingFoldersRefusesEmptyPathsTheRootAndLinks)
 {
     crea("zovar/211231/DNI_1_A.jpg");
     crea("origen/a.jpg");
@@ -266,6 +266,10 @@ TEST_F(Ficheros, DeletingFoldersRefusesEmptyPathsAndTheRoot)
 
     EXPECT_FALSE(BorrarCarpeta(""));
     EXPECT_FALSE(BorrarCarpeta("/"));
+    // A link is not a folder of its own: what it points to is never emptied through it.
+    ASSERT_TRUE(QFile::link(ruta("origen"), ruta("enlace")));
+    EXPECT_FALSE(BorrarCarpeta(ruta("enlace") + "/"));
+    EXPECT_TRUE(QFile::exists(ruta("origen/sub/b.jpg")));
     EXPECT_FALSE(BorrarFicherosCarpeta("  "));
 }
 
