@@ -17,11 +17,6 @@ bool EjecutaUnaAplication(const QString& programa, const QStringList& argumentos
     return !programa.trimmed().isEmpty() && QProcess::startDetached(programa, argumentos);
 }
 
-bool EjecutaUnaAplication(const QString& programa, const QString& parametros)
-{
-    return EjecutaUnaAplication(programa, DivideLineaDeComandos(parametros));
-}
-
 QStringList DivideLineaDeComandos(const QString& linea)
 {
     QStringList argumentos;

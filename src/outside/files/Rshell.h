@@ -1,14 +1,12 @@
 #pragma once
-// Starting outside programs. No shell is ever involved: the parameters reach the program as the
-// arguments a program of the other platform would have parsed out of the same command line.
+// Starting outside programs. No shell is ever involved, and no command line is put together as text:
+// a program gets its arguments as a list, each one reaching it whole.
 #include <QString>
 #include <QStringList>
 
 // Starts the program with these arguments, without waiting for it. False when it cannot be started
 // (missing, not executable); the caller decides what to tell.
 bool EjecutaUnaAplication(const QString& programa, const QStringList& argumentos);
-// The same with a configured parameter text, split by DivideLineaDeComandos.
-bool EjecutaUnaAplication(const QString& programa, const QString& parametros);
 
 // Splits a command-line text into arguments with the rules of the usual C runtime of the other
 // platform: blanks separate arguments outside double quotes; 2n backslashes before a quote give n

@@ -31,14 +31,14 @@ TEST(DivideLineaDeComandos, FollowsTheCommandLineRulesOfTheOtherPlatform)
         EXPECT_EQ(DivideLineaDeComandos(caso.linea), caso.argumentos) << caso.linea;
 }
 
-TEST(EjecutaUnaAplication, TheProgramReceivesTheSplitArguments)
+TEST(EjecutaUnaAplication, TheProgramReceivesItsArgumentsAsTheyAre)
 {
     QTemporaryDir dir;
     const QString registro = dir.filePath("argumentos.txt");
     qputenv("RECORD_ARGS_FILE", QFile::encodeName(registro));
 
-    ASSERT_TRUE(
-        EjecutaUnaAplication(RECORD_ARGS_PROGRAM, "/SCNU \"/datos/un fichero.jpg;/datos/b.jpg;\" $(touch x) ;rm"));
+    ASSERT_TRUE(EjecutaUnaAplication(RECORD_ARGS_PROGRAM,
+                                     {"/SCNU", "/datos/un fichero.jpg;/datos/b.jpg;", "$(touch", "x)", ";rm"}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return testsupport::readAll(registro).endsWith("\n\n"); }, 10000));
     EXPECT_EQ(testsupport::readAll(registro), "/SCNU\n/datos/un fichero.jpg;/datos/b.jpg;\n$(touch\nx)\n;rm\n\n");
     qunsetenv("RECORD_ARGS_FILE");
@@ -47,9 +47,9 @@ TEST(EjecutaUnaAplication, TheProgramReceivesTheSplitArguments)
 TEST(EjecutaUnaAplication, AProgramThatCannotStartIsFalse)
 {
     QTemporaryDir dir;
-    EXPECT_FALSE(EjecutaUnaAplication(dir.filePath("no-existe"), "/SCND 1;"));
-    EXPECT_FALSE(EjecutaUnaAplication("", "/SCND 1;"));
-    EXPECT_FALSE(EjecutaUnaAplication(dir.path(), ""));
+    EXPECT_FALSE(EjecutaUnaAplication(dir.filePath("no-existe"), {"/SCND", "1;"}));
+    EXPECT_FALSE(EjecutaUnaAplication("", {"/SCND", "1;"}));
+    EXPECT_FALSE(EjecutaUnaAplication(dir.path(), QStringList()));
 }
 
 TEST(WindowsVersion, NamesTheSystem)
