@@ -3,6 +3,7 @@
 #include "outside/privados/FicherosPrivados.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
