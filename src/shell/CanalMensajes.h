@@ -38,7 +38,7 @@ inline constexpr int MAXIMO_CONEXIONES_CANAL = 32;
 inline constexpr qint64 MAXIMO_EN_ESPERA_CANAL = 2 * TAMANO_MAXIMO_TRAMA;
 // A connection that does not complete a frame in this time (from its start or its last frame) is
 // hung up on.
-inline constexpr int PLAZO_TRAMA_MS = 10000;
+inline constexpr int PLAZO_TRAMA_MS = 30000;
 
 // The receiving end of one program. Messages are emitted on the thread that owns the object, in
 // arrival order, after the sender has been told they were taken.
