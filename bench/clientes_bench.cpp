@@ -79,8 +79,11 @@ void BM_ActualizaClienteNorvelNuevo(benchmark::State& state)
 {
     TDMEscanerClientes& modulo = estacion().modulo;
     RellenaCDSClienteDeDNI(clienteNuevo());
-    for (auto _ : state)
-        ActualizaClienteNorvel(0, QStringLiteral("Y0000000Z"), true);
+    for (auto _ : state) {
+        int codigo = 0;
+        if (!ActualizaClienteNorvel(codigo, QStringLiteral("Y0000000Z"), true))
+            throw std::runtime_error("the new client was not stored");
+    }
     modulo.CDSCliente.Close();
 }
 BENCHMARK(BM_ActualizaClienteNorvelNuevo)->Unit(benchmark::kMicrosecond);

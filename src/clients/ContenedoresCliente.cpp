@@ -10,12 +10,18 @@
 #include "outside/files/Rficheros.h"
 
 #include <QFile>
+#include <QScopeGuard>
 
-void GuardarArchivoXML_DNI(int pnCodCliente, const QString& psAnverso, const QString& psReverso, TDNIStruct& prDNI,
+void GuardarArchivoXML_DNI(int& pnCodCliente, const QString& psAnverso, const QString& psReverso, TDNIStruct& prDNI,
                            bool pbTodo)
 {
+    if (psAnverso.isEmpty() && psReverso.isEmpty())
+        return;
+    // The client first: a new one's container is named after the code it gets.
+    const QString ficha = GuardarClienteXML(pnCodCliente, prDNI, pbTodo, true);
+    const auto borraFicha = qScopeGuard([&] { QFile::remove(ficha); });
     GuardaContenedorPrincipal(ModuloClientes().CDSImagenesDNI, pnCodCliente, psAnverso, psReverso, prDNI.DNI,
-                              [&] { return GuardarClienteXML(pnCodCliente, prDNI, pbTodo, true); });
+                              [&] { return ficha; });
 }
 
 void CargaArchivoXML_DNI(QString& psPrincipal, QString& psArchivados)

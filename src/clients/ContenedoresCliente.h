@@ -5,9 +5,13 @@
 
 struct TDNIStruct;
 
-// Writes the principal container of the document (see GuardaContenedorPrincipal), its summary made by
-// GuardarClienteXML with `pbTodo`, which also stores the client in the suite's table.
-void GuardarArchivoXML_DNI(int pnCodCliente, const QString& psAnverso, const QString& psReverso, TDNIStruct& prDNI,
+// Stores the client in the suite's table and writes the principal container of the document under
+// the code the client has there (see GuardaContenedorPrincipal), with its summary made by
+// GuardarClienteXML with `pbTodo`. `pnCodCliente` becomes the stored client's code as soon as the table
+// holds it, so that a failure further on and a retry update that client instead of adding another.
+// A client that could not be stored throws ClienteNoGuardado and nothing is written. Nothing at all
+// happens when both image names are empty.
+void GuardarArchivoXML_DNI(int& pnCodCliente, const QString& psAnverso, const QString& psReverso, TDNIStruct& prDNI,
                            bool pbTodo);
 
 // Loads the containers of the client in CDSCliente into CDSImagenesDNI and CDSDNIArchivados (both

@@ -40,6 +40,15 @@ QString contenedorExistente(int codigo, const QString& numero1, const QString& n
     return {};
 }
 
+// Where a client's container is written: under its code once it has one, so that no other client
+// with the same number ever shares it; in "Prev" by number before that.
+QString contenedorDelCliente(int codigo, const QString& numero, const QString& final)
+{
+    if (codigo > 0)
+        return SlashSep(carpetaContenedores(), QStringLiteral("D%1%2").arg(codigo).arg(final));
+    return ContenedorEnPrev(QStringLiteral("D"), numero, final);
+}
+
 void guardaEn(TClientDataSet& tabla, const QString& fichero)
 {
     if (fichero.isEmpty())
@@ -121,11 +130,7 @@ QString ContenedorEnPrev(const QString& prefijo, const QString& numero, const QS
 QString ArchivoXML_DNI(int codigo, const QString& numero1, const QString& numero2)
 {
     const QString existente = contenedorExistente(codigo, numero1, numero2, kPrincipal);
-    if (!existente.isEmpty())
-        return existente;
-    if (codigo > 0)
-        return SlashSep(carpetaContenedores(), QStringLiteral("D%1%2").arg(codigo).arg(kPrincipal));
-    return ContenedorEnPrev(QStringLiteral("D"), numero1, kPrincipal);
+    return existente.isEmpty() ? contenedorDelCliente(codigo, numero1, kPrincipal) : existente;
 }
 
 QString ArchivoXML_DNIArchivados(int codigo, const QString& numero1, const QString& numero2)
@@ -155,10 +160,12 @@ void GuardaContenedorPrincipal(TClientDataSet& tabla, int codigo, const QString&
         anadeFila(tabla, QStringLiteral("FICHA"), 3, dni, QStringLiteral("XML"),
                   ficha.open(QIODevice::ReadOnly) ? ficha.readAll() : QByteArray());
     }
+    const bool porCodigo = configuracion.GetNorvel() && codigo > 0;
     if (configuracion.GetNorvel())
-        guardaEn(tabla, ArchivoXML_DNI(codigo, dni, QString()));
-    if (configuracion.GetAnadirDocumentosABD()) {
-        const QString neto = DNI_Neto(dni);
+        guardaEn(tabla, contenedorDelCliente(codigo, dni, kPrincipal));
+    const QString neto = DNI_Neto(dni);
+    // The suite takes documents in by number: a client without one is already kept under its code.
+    if (configuracion.GetAnadirDocumentosABD() && !(neto.isEmpty() && porCodigo)) {
         guardaEn(tabla,
                  neto.isEmpty() ? QString()
                                 : SlashSep(VAR_ESCANER_DATOS_XML_PATH(), QStringLiteral("SCN") + neto + kPrincipal));
@@ -226,21 +233,12 @@ void CargaContenedores(TClientDataSet& principal, TClientDataSet& archivados, in
     IncorporaDocumento2(archivados, ArchivoXML_DNI2(codigo, dni, dni2));
 }
 
-void GuardaContenedorArchivados(TClientDataSet& archivados, const QString& nombreArchivados,
-                                const QString& nombrePrincipal, int codigo, const QString& dni, const QString& dni2)
+void GuardaContenedorArchivados(TClientDataSet& archivados, int codigo, const QString& dni, const QString& dni2)
 {
     if (!archivados.Active())
         return;
-    QString destino = nombreArchivados;
-    if (destino.isEmpty() || !QFile::exists(destino)) {
-        if (!nombrePrincipal.isEmpty() && QFile::exists(nombrePrincipal)
-            && nombrePrincipal.endsWith(kPrincipal, Qt::CaseInsensitive))
-            destino = nombrePrincipal.chopped(kPrincipal.size()) + kArchivados;
-        else
-            destino = ContenedorEnPrev(QStringLiteral("D"), dni, kArchivados);
-    }
     const QString documento2 = ArchivoXML_DNI2(codigo, dni, dni2);
-    guardaEn(archivados, destino);
+    guardaEn(archivados, contenedorDelCliente(codigo, dni, kArchivados));
     if (!documento2.isEmpty())
         QFile::remove(documento2);
 }

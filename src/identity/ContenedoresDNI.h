@@ -3,7 +3,9 @@
 //   principal  "D<code>.XML"       rows DNIA (front), DNIR (back) and FICHA (client summary);
 //   archive    "D<code>_Arch.XML"  one row per archived document;
 //   second     "D<code>_2.XML"     an older file holding a second document, merged into the archive.
-// A client without a code keeps them in the subfolder "Prev" under its net document number.
+// A client without a code keeps them in the subfolder "Prev" under its net document number. Once it
+// has a code they are written under the code only: another client may have the same number, and a
+// "Prev" container found by number is read, never written over, for a client with a code.
 //
 // A document number is reduced to its net form (letters and digits) before it names a file, and a
 // number without any is refused, so no number can lead outside the containers' folder.
@@ -29,11 +31,12 @@ QString ArchivoXML_DNIArchivados(int codigo, const QString& numero1, const QStri
 QString ArchivoXML_DNI2(int codigo, const QString& numero1, const QString& numero2);
 
 // Writes the principal container of a document: its two images (each only when its file exists), and,
-// with GetReconocerTodo, the client summary that `escribeFicha` writes to a file and names. Saved under
-// ArchivoXML_DNI with GetNorvel, and as "SCN<dni>.XML" for the suite to take in with
-// GetAnadirDocumentosABD. Nothing at all happens when both image names are empty. The table is closed
-// and the summary file deleted on every way out; errors (a refused number, a folder that cannot take
-// the file) reach the caller.
+// with GetReconocerTodo, the client summary that `escribeFicha` writes to a file and names. Saved with
+// GetNorvel as "D<code>.XML" (in "Prev" by number without a code), and as "SCN<dni>.XML" for the
+// suite to take in with GetAnadirDocumentosABD (not for a client with a code and no number, which the
+// suite could not take in by number). Nothing at all happens when both image names are empty. The
+// table is closed and the summary file deleted on every way out; errors (a refused number, a folder
+// that cannot take the file) reach the caller.
 void GuardaContenedorPrincipal(TClientDataSet& tabla, int codigo, const QString& anverso, const QString& reverso,
                                const QString& dni, const std::function<QString()>& escribeFicha);
 
@@ -52,8 +55,7 @@ bool CargaContenedor(TClientDataSet& tabla, const QString& fichero);
 // is created when closed. False, and nothing changes, when the file is missing, damaged or empty.
 bool IncorporaDocumento2(TClientDataSet& archivados, const QString& fichero2);
 
-// Saves the archive table (when open) to `nombreArchivados`, or, when that file does not exist yet,
-// beside the principal container ("..._Arch.XML"), or in "Prev" under the net number; then deletes
-// the client's second-document container, which the archive now holds.
-void GuardaContenedorArchivados(TClientDataSet& archivados, const QString& nombreArchivados,
-                                const QString& nombrePrincipal, int codigo, const QString& dni, const QString& dni2);
+// Saves the archive table (when open) as the client's "D<code>_Arch.XML" (in "Prev" under the net
+// number without a code); then deletes the client's second-document container, which the archive
+// now holds.
+void GuardaContenedorArchivados(TClientDataSet& archivados, int codigo, const QString& dni, const QString& dni2);

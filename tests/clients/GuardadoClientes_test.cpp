@@ -6,6 +6,7 @@
 #include "outside/tables/Ruttb.h"
 #include "outside/text/Rnumcad.h"
 
+#include "BloqueoTabla.h"
 #include "TablaClientesPrueba.h"
 
 #include <QFile>
@@ -68,7 +69,9 @@ TEST_F(GuardadoClientesTest, UnClienteNuevoTomaElCodigoSiguienteYCasaAlConyuge)
 {
     TDNIStruct r = registro();
     r.CodigoConyuge = 40;
-    const QString ficha = GuardarClienteXML(0, r, true, true);
+    int codigo = 0;
+    const QString ficha = GuardarClienteXML(codigo, r, true, true);
+    EXPECT_EQ(codigo, 58);
     EXPECT_FALSE(modulo.TBClientes.Active());
     EXPECT_FALSE(modulo.CDSCliente.Active());
 
@@ -196,43 +199,57 @@ TEST_F(GuardadoClientesTest, SinActualizarOSinLaSuiteSoloSeEscribeLaFicha)
 {
     TDNIStruct r = registro();
     configuracion().Escribe(Ajuste::Norvel, "0");
-    const QString sinSuite = GuardarClienteXML(0, r, true, true);
+    int codigo = 0;
+    const QString sinSuite = GuardarClienteXML(codigo, r, true, true);
     EXPECT_TRUE(QFile::exists(sinSuite));
     EXPECT_EQ(cuentaClientes(), 3u);
 
     configuracion().Escribe(Ajuste::Norvel, "1");
     QFile::remove(norvel("CLIENTES.DBF"));
-    const QString sinActualizar = GuardarClienteXML(0, r, true, false);
+    const QString sinActualizar = GuardarClienteXML(codigo, r, true, false);
+    EXPECT_EQ(codigo, 0);
     EXPECT_TRUE(QFile::exists(sinActualizar));
     EXPECT_NE(sinActualizar, sinSuite);
     EXPECT_TRUE(guion.mensajes().isEmpty());
 }
 
+// Another station holding the append slot or the client's record: the operator is told why, the
+// caller learns that nothing was stored, and the table keeps what it had.
 TEST_F(GuardadoClientesTest, UnErrorDeLaTablaSeDiceConSuTextoYNoSePierdeNada)
 {
     const struct {
         int codigo;
+        dbase::LockRange bloqueo;
         const char* texto;
         const char* titulo;
     } casos[] = {
-        {0, "No se ha podido insertar el nuevo cliente en Norvel", "Añadir un nuevo cliente"},
-        {57, "No se ha podido actualizar al cliente en Norvel", "Actualizar un cliente"},
+        {0, dbase::LockScheme::append(), "No se ha podido insertar el nuevo cliente en Norvel",
+         "Añadir un nuevo cliente"},
+        {57, dbase::LockScheme::record(3), "No se ha podido actualizar al cliente en Norvel", "Actualizar un cliente"},
     };
+    modulo.TBClientes.SetLockTimeout(std::chrono::milliseconds(50));
     for (const auto& caso : casos) {
         guion.olvidaMensajes();
         TDNIStruct r = registro();
-        r.Nombre = QString::fromUtf8("ŁUKASZ"); // not in the table's code page
-        guarda(caso.codigo, r);
+        r.Nombre = "OTRO";
+        int codigo = caso.codigo;
+        {
+            const BloqueoTabla otraEstacion(norvel("CLIENTES.DBF"), caso.bloqueo);
+            EXPECT_THROW(GuardarClienteXML(codigo, r, true, true), ClienteNoGuardado) << caso.texto;
+        }
+        EXPECT_EQ(codigo, caso.codigo);
         ASSERT_EQ(guion.mensajes().size(), 1);
         const Mensaje& error = guion.mensajes().first();
         EXPECT_EQ(error.tipo, TipoMensaje::Aviso);
         EXPECT_EQ(error.texto, caso.texto);
         EXPECT_EQ(error.titulo, caso.titulo);
+        EXPECT_TRUE(error.segundoTexto.contains("CLIENTES.DBF")) << error.segundoTexto.toStdString();
         EXPECT_EQ(error.icono, IconoError);
         EXPECT_EQ(cuentaClientes(), 3u);
         EXPECT_EQ(lee(57).text("OBSERVACIO"), "CLIENTE ANTIGUO");
         EXPECT_EQ(lee(57).text("NOMBRE"), "NOMBRE");
         EXPECT_FALSE(modulo.TBClientes.Active());
+        EXPECT_TRUE(QDir(temporal()).isEmpty()) << "the summary is deleted";
         compruebaIndices(norvel("CLIENTES.DBF"));
     }
 }
@@ -243,7 +260,7 @@ TEST_F(GuardadoClientesTest, UnCodigoNuevoQueQuedaEnCeroPideRepararLaTabla)
     QFile::remove(norvel("CLIENTES.MDX"));
     creaTabla(norvel("CLIENTES.DBF"));
     anade(norvel("CLIENTES.DBF"), -1, "99999999R");
-    guarda(0, registro());
+    EXPECT_THROW(guarda(0, registro()), ClienteNoGuardado);
     ASSERT_EQ(guion.mensajes().size(), 1);
     const Mensaje& aviso = guion.mensajes().first();
     EXPECT_EQ(aviso.tipo, TipoMensaje::Emergente);

@@ -87,6 +87,23 @@ TEST_F(ContenedoresDNITest, LosNombresSiguenElOrdenCodigoPrimerNumeroSegundoNume
     EXPECT_EQ(ArchivoXML_DNI(0, "12345678Z", ""), xml("Prev/D12345678Z.XML"));
 }
 
+// "Prev" containers found by number may be another client's with the same number: a client with a
+// code reads them but writes its own.
+TEST_F(ContenedoresDNITest, UnClienteConCodigoNuncaEscribeEnLosDePrev)
+{
+    writeText(xml("Prev/D12345678Z.XML"), "ajeno");
+    writeText(xml("Prev/D12345678Z_Arch.XML"), "ajeno");
+    EXPECT_EQ(ArchivoXML_DNI(57, "12345678Z", ""), xml("Prev/D12345678Z.XML"));
+    EXPECT_EQ(guarda(57, "12345678Z"), xml("D57.XML"));
+    TClientDataSet archivo;
+    DefineContenedorArchivados(archivo);
+    archivo.CreateDataSet();
+    GuardaContenedorArchivados(archivo, 57, "12345678Z", "");
+    EXPECT_TRUE(QFile::exists(xml("D57_Arch.XML")));
+    for (const char* ajeno : {"Prev/D12345678Z.XML", "Prev/D12345678Z_Arch.XML"})
+        EXPECT_EQ(readAll(xml(ajeno)), "ajeno") << ajeno;
+}
+
 TEST_F(ContenedoresDNITest, UnNumeroNoPuedeLlevarFueraDeLaCarpeta)
 {
     EXPECT_EQ(ArchivoXML_DNI(0, "../../etc/passwd", ""), xml("Prev/DETCPASSWD.XML"));
@@ -217,7 +234,7 @@ TEST_F(ContenedoresDNITest, ElSegundoDocumentoPasaAlArchivoYDesapareceAlGuardar)
     EXPECT_EQ(archivo.FieldByName("Reverso")->AsBytes(), "reverso");
     EXPECT_TRUE(archivo.FieldByName("Fecha")->AsDateTime().isValid());
 
-    GuardaContenedorArchivados(archivo, nombreArchivados, nombrePrincipal, 57, "12345678Z", "X1234567L");
+    GuardaContenedorArchivados(archivo, 57, "12345678Z", "X1234567L");
     EXPECT_FALSE(QFile::exists(xml("D57_2.XML")));
     TClientDataSet releido;
     DefineContenedorArchivados(releido);
@@ -229,7 +246,7 @@ TEST_F(ContenedoresDNITest, SinArchivoPrevioElSegundoDocumentoAbreUnoNuevoJuntoA
 {
     guarda(0, "X1234567L");
     ASSERT_TRUE(QFile::rename(xml("Prev/DX1234567L.XML"), xml("Prev/D12345678Z_2.XML")));
-    const QString principal = guarda(0, "12345678Z");
+    guarda(0, "12345678Z");
 
     TClientDataSet archivo;
     DefineContenedorArchivados(archivo);
@@ -237,7 +254,7 @@ TEST_F(ContenedoresDNITest, SinArchivoPrevioElSegundoDocumentoAbreUnoNuevoJuntoA
     archivo.First();
     EXPECT_EQ(archivo.FieldByName("Orden")->AsInteger(), 1);
 
-    GuardaContenedorArchivados(archivo, ArchivoXML_DNIArchivados(0, "12345678Z", ""), principal, 0, "12345678Z", "");
+    GuardaContenedorArchivados(archivo, 0, "12345678Z", "");
     EXPECT_TRUE(QFile::exists(xml("Prev/D12345678Z_Arch.XML")));
     EXPECT_FALSE(QFile::exists(xml("Prev/D12345678Z_2.XML")));
     EXPECT_FALSE(IncorporaDocumento2(archivo, xml("Prev/D12345678Z_2.XML")));

@@ -21,7 +21,6 @@ namespace {
 int almacena(const QStringList& documentos)
 {
     QTextStream salida(stdout);
-    TDMEscanerClientes& modulo = ModuloClientes();
     for (const QString& documento : documentos) {
         TDNIStruct registro;
         registro.NumeroDocumento = documento;
@@ -29,13 +28,9 @@ int almacena(const QStringList& documentos)
         registro.TipoDocumento = 1;
         registro.Apellido1 = QStringLiteral("CLIENTE");
         registro.Nombre = registro.DNI;
-        QFile::remove(GuardarClienteXML(0, registro, true, true));
-        // The new client stays current in the table until the next store; look it up to report it.
-        modulo.TBClientes.SetIndexName(QStringLiteral("DNI_NETO"));
-        modulo.TBClientes.Open();
-        modulo.TBClientes.FindKey({{QStringLiteral("DNI_NETO"), registro.DNI}}, true);
-        salida << registro.DNI << ' ' << modulo.TBClientesCODCLIENTE->AsLargeInt() << '\n';
-        modulo.TBClientes.Close();
+        int codigo = 0;
+        QFile::remove(GuardarClienteXML(codigo, registro, true, true));
+        salida << registro.DNI << ' ' << codigo << '\n';
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "clients/BusquedaClientes.h"
 #include "clients/ContenedoresCliente.h"
 #include "clients/DMEscanerClientes.h"
+#include "clients/GuardadoClientes.h"
 #include "identity/ContenedoresDNI.h"
 #include "identity/ImagenesArchivadas.h"
 #include "identity/informes/ImpresionDNI.h"
@@ -228,7 +229,9 @@ void TFFichaDNI::RecuperaFichaCliente(bool /*reducido*/)
     const TDNIStruct cliente = RegistroDeCliente(modulo.CDSCliente);
     muestraValores(ValoresDeRegistro(cliente, false));
     try {
-        CargaArchivoXML_DNI(principal_, archivados_);
+        QString principal;
+        QString archivados;
+        CargaArchivoXML_DNI(principal, archivados);
     } catch (const std::exception& e) {
         Mensaje_Error(this, QString::fromUtf8(e.what()), QStringLiteral("Imágenes del cliente"));
     }
@@ -644,15 +647,21 @@ void TFFichaDNI::acepta(bool completo)
         return;
     }
     TDNIStruct registro = CargaClienteEsStruct(completo);
+    const int codigoAntes = tag_;
     try {
+        // A new client gets its code in tag_ as soon as the table holds it: accepting again after a
+        // later failure updates that client instead of adding another.
         GuardarArchivoXML_DNI(tag_, anverso, reverso, registro, completo);
-        GuardaContenedorArchivados(ModuloClientes().CDSDNIArchivados, archivados_, principal_, tag_, registro.DNI,
-                                   registro.DNI2);
+        GuardaContenedorArchivados(ModuloClientes().CDSDNIArchivados, tag_, registro.DNI, registro.DNI2);
+    } catch (const ClienteNoGuardado&) {
+        return; // already told why; the window keeps everything
     } catch (const std::exception& e) {
-        Mensaje_Error(this,
-                      QStringLiteral("No se ha podido guardar el cliente. Los datos siguen en la ficha.\n")
-                          + QString::fromUtf8(e.what()),
-                      QStringLiteral("Guardar el cliente"));
+        const QString situacion = tag_ != codigoAntes
+            ? QStringLiteral("El cliente ha quedado guardado con el código %1, pero no sus imágenes. Vuelva a "
+                             "pulsar Aceptar para guardarlas.\n")
+                  .arg(tag_)
+            : QStringLiteral("No se ha podido guardar el cliente. Los datos siguen en la ficha.\n");
+        Mensaje_Error(this, situacion + QString::fromUtf8(e.what()), QStringLiteral("Guardar el cliente"));
         return;
     }
     numero_ = p.documento->text().trimmed();

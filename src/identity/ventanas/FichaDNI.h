@@ -134,8 +134,6 @@ private:
     int tagValidez_ = 0;
     QString numero_;
     QString numero2_;
-    QString principal_;
-    QString archivados_;
     QString netoAlEntrar_;
     bool enSalida_ = false;
     std::array<ImagenFicha, 4> imagenes_;

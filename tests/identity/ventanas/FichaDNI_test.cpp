@@ -12,6 +12,8 @@
 #include "reference/BaseDemo.h"
 #include "reference/TablasReferencia.h"
 
+#include "BloqueoTabla.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -210,7 +212,8 @@ TEST_F(FichaDNITest, UnClienteNuevoQuedaEnLaTablaConSusImagenes)
     EXPECT_EQ(cliente->text("COD_PROV"), "18");
     EXPECT_EQ(cliente->text("NACIONALID"), "ESPAÑA");
     EXPECT_TRUE(dbase::Table::open(norvel("CLIENTES.DBF").toStdString()).check().empty());
-    EXPECT_EQ(filas(xml("Prev/D12345678Z.XML"), "Clase"), (QStringList{"DNIA", "DNIR", "FICHA"}));
+    EXPECT_EQ(filas(xml(QString("D%1.XML").arg(cliente->integer("CODCLIENTE").value_or(0))), "Clase"),
+              (QStringList{"DNIA", "DNIR", "FICHA"}));
 }
 
 TEST_F(FichaDNITest, ClienteExistenteArchivaYGuardaSoloImagenes)
@@ -320,7 +323,7 @@ TEST_F(FichaDNITest, UnaTablaDanadaAlGuardarNoPierdeNada)
     ASSERT_FALSE(guion.mensajes().isEmpty());
     EXPECT_TRUE(guion.mensajes().back().texto.contains("CLIENTES.DBF")) << guion.mensajes().back().texto.toStdString();
     EXPECT_TRUE(QFile::exists(anverso));
-    EXPECT_FALSE(QFile::exists(xml("Prev/D12345678Z.XML")));
+    EXPECT_TRUE(QDir(xml()).entryList({"*.XML"}, QDir::Files).isEmpty());
 
     // Once the table is back, the same window saves.
     {
@@ -331,6 +334,45 @@ TEST_F(FichaDNITest, UnaTablaDanadaAlGuardarNoPierdeNada)
     pulsa(ficha, "advGBAceptar");
     EXPECT_EQ(ficha.result(), QDialog::Accepted);
     EXPECT_EQ(cuentaClientes(), antes + 1);
+}
+
+// Another station holding the table's append slot: the operator is told why and the window keeps
+// everything. Then the images cannot be written: the client is stored once, and accepting again
+// stores its images under the code it got.
+TEST_F(FichaDNITest, UnGuardadoFallidoDejaLaFichaAbiertaYNoDuplicaElCliente)
+{
+    const std::uint32_t antes = cuentaClientes();
+    TFFichaDNI ficha(nullptr, true, anverso, reverso, leido("12345678Z"), true);
+    abre(ficha);
+    modulo.TBClientes.SetLockTimeout(std::chrono::milliseconds(50));
+    {
+        const BloqueoTabla otraEstacion(norvel("CLIENTES.DBF"), dbase::LockScheme::append());
+        pulsa(ficha, "advGBAceptar");
+    }
+    EXPECT_NE(ficha.result(), QDialog::Accepted);
+    EXPECT_TRUE(ficha.isVisible());
+    EXPECT_TRUE(dijo("No se ha podido insertar el nuevo cliente en Norvel"));
+    EXPECT_EQ(cuentaClientes(), antes);
+    EXPECT_EQ(ficha.Tag(), 0);
+    EXPECT_TRUE(QDir(xml()).entryList({"*.XML"}, QDir::Files).isEmpty());
+
+    guion.olvidaMensajes();
+    configura(Ajuste::PathImagenesXML, QString(anverso + "/xml").toUtf8().constData()); // under a file
+    pulsa(ficha, "advGBAceptar");
+    EXPECT_NE(ficha.result(), QDialog::Accepted);
+    ASSERT_EQ(guion.mensajes().size(), 1);
+    EXPECT_TRUE(guion.mensajes().first().texto.contains("guardado con el código"))
+        << guion.mensajes().first().texto.toStdString();
+    const int codigo = ficha.Tag();
+    EXPECT_GT(codigo, 0);
+    EXPECT_EQ(cuentaClientes(), antes + 1);
+
+    configura(Ajuste::PathImagenesXML, xml().toUtf8().constData());
+    pulsa(ficha, "advGBAceptar");
+    EXPECT_EQ(ficha.result(), QDialog::Accepted);
+    EXPECT_EQ(cuentaClientes(), antes + 1);
+    EXPECT_EQ(clientePorDNI("12345678Z")->integer("CODCLIENTE").value_or(0), codigo);
+    EXPECT_EQ(filas(xml(QString("D%1.XML").arg(codigo)), "Clase"), (QStringList{"DNIA", "DNIR", "FICHA"}));
 }
 
 } // namespace
