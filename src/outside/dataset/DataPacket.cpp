@@ -14,6 +14,12 @@ namespace {
 constexpr int kOriginalRow = 1;
 constexpr int kDeletedRow = 2;
 
+// A packet's WIDTH counts bytes: two for each character of a Unicode text.
+int bytesPerCharacter(TFieldType type)
+{
+    return type == TFieldType::ftWideString ? 2 : 1;
+}
+
 class PacketReader {
 public:
     explicit PacketReader(const QString& text) : xml_(text) {}
@@ -89,9 +95,9 @@ private:
         } catch (const DataSetError& error) {
             fail(QStringLiteral("campo «%1»: %2").arg(def.Name, error.reason()));
         }
-        if (def.DataType == TFieldType::ftString && attributes.hasAttribute("WIDTH")) {
+        if (isSizedTextKind(def.DataType) && attributes.hasAttribute("WIDTH")) {
             bool ok = false;
-            def.Size = attributes.value("WIDTH").toInt(&ok);
+            def.Size = attributes.value("WIDTH").toInt(&ok) / bytesPerCharacter(def.DataType);
             if (!ok || def.Size < 0)
                 fail(QStringLiteral("campo «%1»: WIDTH no válido").arg(def.Name));
         }
@@ -181,8 +187,8 @@ QString fieldElement(const TFieldDef& def, const QString& attrName)
         element += QStringLiteral(" required=\"true\"");
     if (!type.subType.isEmpty())
         element += attribute("SUBTYPE", type.subType, what);
-    if (def.DataType == TFieldType::ftString && def.Size > 0)
-        element += QStringLiteral(" WIDTH=\"%1\"").arg(def.Size);
+    if (isSizedTextKind(def.DataType) && def.Size > 0)
+        element += QStringLiteral(" WIDTH=\"%1\"").arg(def.Size * bytesPerCharacter(def.DataType));
     return element + QStringLiteral("/>");
 }
 

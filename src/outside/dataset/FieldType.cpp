@@ -5,6 +5,8 @@ QString fieldTypeName(TFieldType type)
     switch (type) {
     case TFieldType::ftString:
         return QStringLiteral("texto");
+    case TFieldType::ftWideString:
+        return QStringLiteral("texto Unicode");
     case TFieldType::ftMemo:
         return QStringLiteral("memo");
     case TFieldType::ftInteger:

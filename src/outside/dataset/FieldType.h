@@ -3,10 +3,11 @@
 #include <QString>
 
 enum class TFieldType {
-    ftString,   // text limited to Size characters (0: no limit)
-    ftMemo,     // text of any length
-    ftInteger,  // 32-bit integer
-    ftLargeint, // 64-bit integer
+    ftString,     // text limited to Size characters (0: no limit), Windows-1252 in a data packet
+    ftWideString, // the same, kept in full Unicode in a data packet
+    ftMemo,       // text of any length
+    ftInteger,    // 32-bit integer
+    ftLargeint,   // 64-bit integer
     ftFloat,
     ftBoolean,
     ftDate,     // day number without fraction
@@ -25,9 +26,13 @@ struct TFieldDef {
 // Spanish name of the kind, for messages ("entero", "fecha", ...).
 QString fieldTypeName(TFieldType type);
 
+inline bool isSizedTextKind(TFieldType t)
+{
+    return t == TFieldType::ftString || t == TFieldType::ftWideString;
+}
 inline bool isTextKind(TFieldType t)
 {
-    return t == TFieldType::ftString || t == TFieldType::ftMemo;
+    return isSizedTextKind(t) || t == TFieldType::ftMemo;
 }
 inline bool isIntegerKind(TFieldType t)
 {

@@ -66,7 +66,7 @@ QVariant dayValue(TFieldType type, double dayNumber)
 QVariant fromText(const TFieldDef& def, const QString& text)
 {
     const TFieldType type = def.DataType;
-    if (type == TFieldType::ftString)
+    if (isSizedTextKind(type))
         return def.Size > 0 ? text.left(def.Size) : text;
     if (type == TFieldType::ftMemo)
         return text;

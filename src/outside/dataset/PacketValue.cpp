@@ -18,7 +18,7 @@ struct TypeName {
 
 // Every packet type this program reads, with the kind that holds it.
 const TypeName kReadTypes[] = {
-    {"string", TFieldType::ftString},     {"string.uni", TFieldType::ftString},
+    {"string", TFieldType::ftString},     {"string.uni", TFieldType::ftWideString},
     {"i1", TFieldType::ftInteger},        {"ui1", TFieldType::ftInteger},
     {"i2", TFieldType::ftInteger},        {"ui2", TFieldType::ftInteger},
     {"i4", TFieldType::ftInteger},        {"ui4", TFieldType::ftLargeint},
@@ -127,6 +127,8 @@ PacketType packetTypeOf(TFieldType type)
     switch (type) {
     case TFieldType::ftString:
         return {"string", {}};
+    case TFieldType::ftWideString:
+        return {"string.uni", {}};
     case TFieldType::ftMemo:
         return {"bin.hex", "Text"};
     case TFieldType::ftInteger:
@@ -177,6 +179,8 @@ QString writePacketValue(TFieldType type, const QVariant& stored)
         return packetDayNumber(type, stored.toDouble());
     case TFieldType::ftBlob:
         return QString::fromLatin1(stored.toByteArray().toBase64());
+    case TFieldType::ftString: // an ANSI field: only what Windows-1252 holds
+        return FormaWindows1252(stored.toString());
     default:
         return stored.toString();
     }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 QString QuitaAcento(const QString& texto)
 {
@@ -185,6 +186,66 @@ QByteArray StrToPAnsiChar(const QString& texto)
         i += largo - 1;
     }
     return bytes;
+}
+
+namespace {
+
+bool cabeEnWindows1252(const QString& caracter)
+{
+    QStringEncoder ansi("windows-1252");
+    const QByteArray bytes = ansi.encode(caracter);
+    return !ansi.hasError() && !bytes.isEmpty();
+}
+
+// Letters with a stroke or a bar have no decomposition into their base letter.
+QChar letraSinTrazo(char32_t c)
+{
+    static constexpr std::pair<char32_t, char16_t> kLetras[] = {
+        {U'Ł', u'L'}, {U'ł', u'l'}, {U'Ŀ', u'L'}, {U'ŀ', u'l'}, {U'Đ', u'D'}, {U'đ', u'd'},
+        {U'Ħ', u'H'}, {U'ħ', u'h'}, {U'Ŧ', u'T'}, {U'ŧ', u't'}, {U'ı', u'i'},
+    };
+    for (const auto& [letra, base] : kLetras)
+        if (letra == c)
+            return QChar(base);
+    return {};
+}
+
+QChar formaCercana(char32_t c)
+{
+    // Canonical decomposition puts the base letter first and the combining marks after it.
+    const QString descompuesto = QString::fromUcs4(&c, 1).normalized(QString::NormalizationForm_D);
+    if (descompuesto.size() > 1 && cabeEnWindows1252(descompuesto.left(1)))
+        return descompuesto.at(0);
+    const QChar sinTrazo = letraSinTrazo(c);
+    return sinTrazo.isNull() ? QChar(u'?') : sinTrazo;
+}
+
+} // namespace
+
+QString FormaWindows1252(const QString& texto)
+{
+    if (cabeEnWindows1252(texto) || texto.isEmpty())
+        return texto;
+    QString resultado;
+    resultado.reserve(texto.size());
+    for (const char32_t c : texto.toUcs4()) {
+        const QString caracter = QString::fromUcs4(&c, 1);
+        if (cabeEnWindows1252(caracter))
+            resultado += caracter;
+        else
+            resultado += formaCercana(c);
+    }
+    return resultado;
+}
+
+QString SinControles(const QString& texto)
+{
+    QString resultado = texto;
+    for (QChar& c : resultado) {
+        if (c.category() == QChar::Other_Control && c != u'\r' && c != u'\n' && c != u'\t')
+            c = u' ';
+    }
+    return resultado;
 }
 
 // ---- Dates ----

@@ -55,6 +55,12 @@ QString StrRight(const QString& texto, int n);
 QString DejaSoloNumeros(const QString& texto, bool separadores);
 // The text as Windows-1252 bytes (NUL-terminated); a character that code page lacks becomes "?".
 QByteArray StrToPAnsiChar(const QString& texto);
+// The nearest text Windows-1252 can hold, one character for each character: one the code page lacks
+// becomes its base letter (Ș → S, Ř → R, Ł → L) or, without one, "?".
+QString FormaWindows1252(const QString& texto);
+// Control characters other than CR, LF and TAB (a vertical tab pasted from a word processor) become
+// spaces: what a person types or pastes is cleaned with this where it enters.
+QString SinControles(const QString& texto);
 
 // ---- Dates ----
 

@@ -148,6 +148,7 @@ TEST(DataPacket, ReadsEveryValueFormat)
 void defineAllKinds(TClientDataSet& cds)
 {
     cds.AddField("TEXTO", TFieldType::ftString, 60);
+    cds.AddField("UNICODE", TFieldType::ftWideString, 30);
     cds.AddField("MEMO", TFieldType::ftMemo);
     cds.AddField("ENTERO", TFieldType::ftInteger, 0, true);
     cds.AddField("LARGO", TFieldType::ftLargeint);
@@ -171,7 +172,8 @@ void fillAllKinds(TClientDataSet& cds)
 {
     cds.CreateDataSet();
     cds.Append();
-    cds.FieldByName("TEXTO")->SetAsString(QString::fromUtf8("\"Muñoz\" <&> 'Ñ' \\ € 😀\r\nfin\t."));
+    cds.FieldByName("TEXTO")->SetAsString(QString::fromUtf8("\"Muñoz\" <&> 'Ñ' \\ € \r\nfin\t."));
+    cds.FieldByName("UNICODE")->SetAsString(QString::fromUtf8("ŁUKASZ Ș 😀"));
     cds.FieldByName("MEMO")->SetAsString(QString::fromUtf8("línea 1\nlínea 2\r\n]]> &#65;"));
     cds.FieldByName("ENTERO")->SetAsInteger(-2147483647 - 1);
     cds.FieldByName("LARGO")->SetAsInteger(9007199254740993LL);
@@ -228,6 +230,28 @@ TEST(DataPacket, SavedPacketLoadsBackIdentically)
     fromBytes.LoadFromBytes(saved.SaveToBytes());
     expectSameData(saved, fromBytes);
     EXPECT_EQ(fromBytes.SaveToBytes(), testsupport::readAll(path));
+}
+
+// An ANSI text field ("string") can hold only Windows-1252: it is written in its nearest form, while
+// a Unicode one ("string.uni", its width in bytes) keeps every character.
+TEST(DataPacket, AnsiTextIsWrittenInItsNearestWindows1252Form)
+{
+    TClientDataSet cds("CDSNombres");
+    cds.AddField("ANSI", TFieldType::ftString, 10);
+    cds.AddField("UNICODE", TFieldType::ftWideString, 10);
+    cds.CreateDataSet();
+    cds.Append();
+    for (const char* campo : {"ANSI", "UNICODE"})
+        cds.FieldByName(campo)->SetAsString(QString::fromUtf8("ȘTEFAN Ł"));
+    cds.Post();
+    const QByteArray paquete = cds.SaveToBytes();
+    EXPECT_TRUE(paquete.contains("fieldtype=\"string.uni\" WIDTH=\"20\"")) << paquete.toStdString();
+
+    TClientDataSet leido;
+    leido.LoadFromBytes(paquete);
+    EXPECT_EQ(leido.FieldByName("ANSI")->AsString(), "STEFAN L");
+    EXPECT_EQ(leido.FieldByName("UNICODE")->AsString(), QString::fromUtf8("ȘTEFAN Ł"));
+    EXPECT_EQ(leido.FieldByName("UNICODE")->Size(), 10);
 }
 
 TEST(DataPacket, SavedPacketHasTheDocumentedByteForm)

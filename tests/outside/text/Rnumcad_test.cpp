@@ -177,4 +177,28 @@ TEST(Rnumcad, AhoraCanBeFixed)
     EXPECT_LE(qAbs(Ahora().secsTo(QDateTime::currentDateTime())), 5);
 }
 
+TEST(Rnumcad, TextsTakeTheirNearestWindows1252Form)
+{
+    const struct {
+        const char* texto;
+        const char* forma;
+    } casos[] = {
+        {"DVOŘÁK", "DVORÁK"},           // Á is in the code page, Ř is not
+        {"ȘTEFAN", "STEFAN"},           // a comma below
+        {"ŁUKASZ łódź", "LUKASZ lódz"}, // a stroke has no decomposition
+        {"MÜLLER, ÑAÑEZ Œ €", "MÜLLER, ÑAÑEZ Œ €"},
+        {"ΑΘΗΝΑ", "?????"},
+        {"A\U0001F600B", "A?B"}, // one character for each character
+        {"", ""},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(FormaWindows1252(QString::fromUtf8(c.texto)), QString::fromUtf8(c.forma)) << c.texto;
+}
+
+TEST(Rnumcad, ControlCharactersBecomeSpacesButLineBreaksAndTabsStay)
+{
+    EXPECT_EQ(SinControles(QString::fromUtf8("CALLE\vMAYOR\x01\x7F\u0085 1\r\n\tB")),
+              QString::fromUtf8("CALLE MAYOR    1\r\n\tB"));
+}
+
 } // namespace
