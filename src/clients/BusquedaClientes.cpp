@@ -16,22 +16,44 @@
 
 namespace {
 
-// The first document wins over a second one of another client.
-bool situaEnDocumento(TTabla& tabla, const QString& neto)
+// Stands on the first client holding one of the forms in the column of this tag.
+bool situaEnForma(TTabla& tabla, const QString& columna, const QStringList& formas)
 {
-    TBIndexa(QStringLiteral("DNI_NETO"), tabla);
+    TBIndexa(columna, tabla);
     tabla.Open();
-    if (TBBusca(tabla, {QStringLiteral("DNI_NETO"), neto}, true))
-        return true;
-    TBIndexa(QStringLiteral("DNI_NETO2"), tabla);
-    return TBBusca(tabla, {QStringLiteral("DNI_NETO2"), neto}, true);
+    for (const QString& forma : formas)
+        if (TBBusca(tabla, {columna, forma}, true))
+            return true;
+    return false;
 }
 
+// The forms a station may have stored a document under (a N.I.F. with or without its leading zeros),
+// each as the document columns hold it.
+QStringList formasGuardadas(const QString& numero)
+{
+    QStringList formas;
+    for (const QString& forma : FormasNetasDNI(numero))
+        formas << TextoComoSeGuarda("DNI_NETO", forma);
+    return formas;
+}
+
+// The first document wins over a second one of another client.
+bool situaEnDocumento(TTabla& tabla, const QString& numero)
+{
+    const QStringList formas = formasGuardadas(numero);
+    return situaEnForma(tabla, QStringLiteral("DNI_NETO"), formas)
+        || situaEnForma(tabla, QStringLiteral("DNI_NETO2"), formas);
+}
+
+// Names as the tables hold them: cut to their columns and in Windows-1252.
 bool situaEnNombre(TTabla& tabla, const QString& nombre, const QString& apellidos)
 {
     TBIndexa(QStringLiteral("APELLIDOS"), tabla);
     tabla.Open();
-    return TBBusca(tabla, {QStringLiteral("APELLIDOS"), apellidos, QStringLiteral("NOMBRE"), nombre}, true);
+    return TBBusca(tabla,
+                   {QStringLiteral("APELLIDOS"), TextoComoSeGuarda("APELLIDOS", apellidos), QStringLiteral("NOMBRE"),
+                    TextoComoSeGuarda("NOMBRE", nombre)},
+                   true);
 }
 
 // Runs a search on a table that is closed afterwards; a found client goes into CDSCliente.
@@ -131,14 +153,11 @@ int BuscaClientePorNombre(int pnCodCliente, const QString& psNombre, const QStri
 
 QString CodCliente(const QString& DNI)
 {
-    const QString neto = documentoBuscable(DNI);
-    if (neto.isEmpty())
+    if (documentoBuscable(DNI).isEmpty())
         return {};
     TTabla& clientes = ModuloClientes().TBClientes;
     CierraAlSalir cierre(clientes);
-    TBIndexa(QStringLiteral("DNI_NETO"), clientes);
-    clientes.Open();
-    if (!TBBusca(clientes, {QStringLiteral("DNI_NETO"), neto}, true))
+    if (!situaEnForma(clientes, QStringLiteral("DNI_NETO"), formasGuardadas(DNI)))
         return {};
     return QString::number(ModuloClientes().TBClientesCODCLIENTE->AsLargeInt());
 }

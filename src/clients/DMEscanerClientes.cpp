@@ -26,7 +26,8 @@ TFieldType tipoDeDataset(ClaseValor clase)
     case ClaseValor::Texto:
         break;
     }
-    return TFieldType::ftString;
+    // The summary keeps a name as written; the tables get its nearest Windows-1252 form.
+    return TFieldType::ftWideString;
 }
 
 } // namespace

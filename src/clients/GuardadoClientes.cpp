@@ -13,6 +13,7 @@
 #include "outside/tables/Ruttb.h"
 
 #include <QFile>
+#include <QStringList>
 
 #include <algorithm>
 #include <exception>
@@ -114,21 +115,32 @@ int modificaCliente(bool pbTodo)
     return std::max(codigo, 0);
 }
 
+// One notice for everything the table could not take as given, so that nobody is surprised later.
+void avisaAjustes(const QStringList& ajustes)
+{
+    if (!ajustes.isEmpty())
+        Mensaje_Emergente(QStringLiteral("Datos del cliente"),
+                          QStringLiteral("La tabla de clientes no admite tal cual algunos datos; se han guardado así:"),
+                          ajustes.join(u'\n'), IconoAdvertencia);
+}
+
 } // namespace
 
 QString GuardarClienteXML(int& pnCodCliente, TDNIStruct& prDNI, bool pbTodo, bool pbActualiza)
 {
     TClientDataSet& cliente = ModuloClientes().CDSCliente;
     CierraAlSalir cierre(cliente);
-    RellenaCDSClienteDeDNI(prDNI);
+    const QStringList ajustes = RellenaCDSClienteDeDNI(prDNI);
     const QString ficha = FicheroTemporal_(QString(), QStringLiteral("CLI"), QStringLiteral("XML"));
     if (ficha.isEmpty())
         throw DataSetError(cliente.Name(), QStringLiteral("no se ha podido crear el fichero temporal de la ficha"));
     try {
         cliente.SaveToFile(ficha);
-        if (pbActualiza && ConfiguracionActual().GetNorvel()
-            && !ActualizaClienteNorvel(pnCodCliente, prDNI.DNI, pbTodo))
-            throw ClienteNoGuardado("el cliente no se ha podido guardar en la tabla de clientes");
+        if (pbActualiza && ConfiguracionActual().GetNorvel()) {
+            if (!ActualizaClienteNorvel(pnCodCliente, prDNI.DNI, pbTodo))
+                throw ClienteNoGuardado("el cliente no se ha podido guardar en la tabla de clientes");
+            avisaAjustes(ajustes);
+        }
     } catch (...) {
         // The caller never learns the name, so it could not delete the file.
         QFile::remove(ficha);

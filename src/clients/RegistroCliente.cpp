@@ -7,6 +7,8 @@
 #include "outside/text/Rnumcad.h"
 
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -19,8 +21,8 @@ void copiaValor(const Origen& origen, Destino& destino, ClaseValor clase)
         return;
     }
     switch (clase) {
-    case ClaseValor::Texto:
-        return destino.SetAsString(origen.AsString());
+    case ClaseValor::Texto: // the tables hold Windows-1252; a text read from one is left as it is
+        return destino.SetAsString(FormaWindows1252(origen.AsString()));
     case ClaseValor::Entero:
         return destino.SetAsInteger(origen.AsLargeInt());
     case ClaseValor::Real:
@@ -29,6 +31,30 @@ void copiaValor(const Origen& origen, Destino& destino, ClaseValor clase)
     case ClaseValor::Logico:
         return destino.SetAsBoolean(origen.AsBoolean());
     }
+}
+
+const ColumnaCliente& columnaCliente(const char* nombre)
+{
+    for (const ColumnaCliente& columna : ColumnasClientes())
+        if (qstrcmp(columna.nombre, nombre) == 0)
+            return columna;
+    throw std::logic_error(std::string("no client column ") + nombre);
+}
+
+// What the tables make of a text, told in one line; empty when they hold it as given.
+QString ajusteAlGuardar(const char* columna, const QString& valor)
+{
+    const int ancho = columnaCliente(columna).longitud;
+    const QString guardado = TextoComoSeGuarda(columna, valor);
+    if (guardado == valor)
+        return {};
+    QStringList motivos;
+    if (valor.size() > ancho)
+        motivos << QStringLiteral("cortado a %1 caracteres").arg(ancho);
+    if (FormaWindows1252(valor.left(ancho)) != valor.left(ancho))
+        motivos << QStringLiteral("la ficha del cliente conserva «%1»").arg(valor.left(ancho));
+    return QStringLiteral("%1: «%2» (%3)")
+        .arg(QString::fromLatin1(columna), guardado, motivos.join(QStringLiteral("; ")));
 }
 
 void abreRegistroCliente(TClientDataSet& cliente)
@@ -62,11 +88,16 @@ void CopiaCDSClienteATabla(TTabla& tabla, const std::function<bool(const Columna
     }
 }
 
-void RellenaCDSClienteDeDNI(const TDNIStruct& r)
+QStringList RellenaCDSClienteDeDNI(const TDNIStruct& r)
 {
     TClientDataSet& cliente = ModuloClientes().CDSCliente;
     abreRegistroCliente(cliente);
-    const auto texto = [&](const char* columna, const QString& valor) {
+    QStringList ajustes;
+    const auto texto = [&](const char* columna, const QString& escrito) {
+        const QString valor = SinControles(escrito);
+        const QString ajuste = ajusteAlGuardar(columna, valor);
+        if (!ajuste.isEmpty())
+            ajustes << ajuste;
         cliente.FieldByName(QString::fromLatin1(columna))->SetAsString(valor);
     };
     const auto entero = [&](const char* columna, qint64 valor) {
@@ -135,4 +166,10 @@ void RellenaCDSClienteDeDNI(const TDNIStruct& r)
     entero("REGIMEN", r.Regimen);
     entero("CONYUGE", r.CodigoConyuge);
     cliente.Post();
+    return ajustes;
+}
+
+QString TextoComoSeGuarda(const char* columna, const QString& valor)
+{
+    return FormaWindows1252(SinControles(valor).left(columnaCliente(columna).longitud));
 }

@@ -4,6 +4,8 @@
 // its own kind of value; a blank column stays blank.
 #include "clients/EstructuraClientes.h"
 
+#include <QStringList>
+
 #include <functional>
 
 class TTabla;
@@ -12,10 +14,15 @@ struct TDNIStruct;
 // CDSCliente is closed, created empty and given one posted record with the table's current record.
 void RellenaCDSCliente(const TTabla& tabla);
 
-// CDSCliente is closed, created empty and given one posted record with the identity record's values;
-// CODCLIENTE stays empty.
-void RellenaCDSClienteDeDNI(const TDNIStruct& registro);
+// CDSCliente is closed, created empty and given one posted record with the identity record's values
+// (control characters as spaces, cut to their columns' widths); CODCLIENTE stays empty. Answers, one
+// line for each, the texts the tables cannot hold as given: cut, or spelt in Windows-1252.
+QStringList RellenaCDSClienteDeDNI(const TDNIStruct& registro);
 
 // Copies the travelling columns that `incluye` accepts from CDSCliente into the record `tabla` is
-// editing or appending.
+// editing or appending; texts in their nearest Windows-1252 form.
 void CopiaCDSClienteATabla(TTabla& tabla, const std::function<bool(const ColumnaCliente&)>& incluye);
+
+// A text as the client tables hold it in that column: control characters as spaces, cut to the
+// column's width, in its nearest Windows-1252 form. Searches look for this.
+QString TextoComoSeGuarda(const char* columna, const QString& valor);

@@ -536,8 +536,10 @@ QHash<QString, EstadoControl> Habilitacion(const ValoresFicha& valores, bool com
 
 // ---- Document number ----
 
-Validacion ValidaNumeroDocumento(const QString& numero, int tipo)
+Validacion ValidaNumeroDocumento(const QString& escrito, int tipo)
 {
+    // A D.N.I. typed without its leading zero is a N.I.F.; under another type the number is left alone.
+    const QString numero = tipo == DocumentoNIF || tipo < 0 ? CompletaCerosNIF(escrito) : escrito;
     const int clase = QueTipoDeDocumentoEs(numero);
     const bool reconocido = clase == DocumentoNIF || clase == DocumentoCIF || clase == DocumentoNIE;
     if (clase != DocumentoNoReconocido && !reconocido)

@@ -148,8 +148,9 @@ struct Validacion {
     int tipo;       // the position to show (or to propose, with CambiaTipo)
 };
 
-// `tipo` is the chosen position, -1 none.
-Validacion ValidaNumeroDocumento(const QString& numero, int tipo);
+// `tipo` is the chosen position, -1 none. Under N.I.F. or none, a N.I.F. typed without its leading
+// zeros ("1234567L") is a N.I.F., shown with its eight digits.
+Validacion ValidaNumeroDocumento(const QString& escrito, int tipo);
 // "Este número de documento ... corresponde a un N.I.F." and the like, for CambiaTipo.
 QString TextoCambioTipo(const QString& numero, int tipoPropuesto);
 // "Este N.I.F. no es correcto. ...", for Incorrecto.

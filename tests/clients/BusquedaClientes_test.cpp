@@ -41,6 +41,29 @@ TEST_F(BusquedaClientesTest, PorDocumentoEnCualquierFormaYPorSegundoDocumento)
         EXPECT_FALSE(BuscaClienteEnNorvel(nada)) << nada;
 }
 
+// A D.N.I. stored with or without its leading zero is found under either form, as first or second
+// document; the history's lookup by number too.
+TEST_F(BusquedaClientesTest, UnDNISinElCeroInicialSeEncuentraEnCualquieraDeSusFormas)
+{
+    anade(norvel("CLIENTES.DBF"), 60, "1234567L");
+    anade(norvel("CLIENTES.DBF"), 61, "33333333P", [](dbase::Record& r) { r.setText("DNI_NETO2", "07654321J"); });
+    const struct {
+        const char* buscado;
+        qint64 codigo;
+    } casos[] = {
+        {"01.234.567-L", 60},
+        {"1234567L", 60},
+        {"7654321-J", 61},
+        {"07654321J", 61},
+    };
+    for (const auto& c : casos) {
+        ASSERT_TRUE(BuscaClienteEnNorvel(c.buscado)) << c.buscado;
+        EXPECT_EQ(codigoEnFicha(), c.codigo) << c.buscado;
+    }
+    EXPECT_EQ(CodCliente("01234567L"), "60");
+    EXPECT_FALSE(BuscaClienteEnNorvel("1234567A"));
+}
+
 TEST_F(BusquedaClientesTest, LaFichaRecibeCadaColumnaConSuClaseDeValor)
 {
     ASSERT_TRUE(BuscaClienteEnNorvel("12345678Z"));

@@ -1,10 +1,12 @@
 #include "clients/GuardadoClientes.h"
 
+#include "clients/BusquedaClientes.h"
 #include "clients/Matrimonios.h"
 #include "identity/DNIStruct.h"
 #include "outside/dataset/ClientDataSet.h"
 #include "outside/tables/Ruttb.h"
 #include "outside/text/Rnumcad.h"
+#include "outside/text/Rvarias.h"
 
 #include "BloqueoTabla.h"
 #include "TablaClientesPrueba.h"
@@ -193,6 +195,56 @@ TEST_F(GuardadoClientesTest, LosEnlacesQuedanSimetricos)
         }
     }
     compruebaIndices(norvel("CLIENTES.DBF"));
+}
+
+// Texts the table cannot take as given: the table gets them cut to their columns and in Windows-1252,
+// the summary keeps the spelling, the operator is told once, and the same person typed again is found,
+// so that storing him again updates him.
+TEST_F(GuardadoClientesTest, LoQueLaTablaNoAdmiteTalCualSeAvisaYSeEncuentraDespues)
+{
+    const QString apellidos = QString::fromUtf8("DVOŘÁK ") + QString(60, u'X');
+    TDNIStruct r = registro();
+    r.Nombre = QString::fromUtf8("ŁUKASZ");
+    r.Apellido1 = apellidos;
+    r.NumeroDocumento = "PA-1234567890-123456789";
+    r.DNI = DNI_Neto(r.NumeroDocumento);
+    r.Observacion = "PRIMERA\vSEGUNDA";
+    int codigo = 0;
+    const QString ficha = GuardarClienteXML(codigo, r, true, true);
+
+    const dbase::Record cliente = lee(codigo);
+    const struct {
+        const char* columna;
+        QString guardado;
+    } columnas[] = {
+        {"NOMBRE", "LUKASZ"},
+        {"APELLIDOS", QString::fromUtf8("DVORÁK ") + QString(53, u'X')},
+        {"DNI_NETO", "PA1234567890"},
+        {"DNI", "PA-123456789"},
+        {"OBSERVACIO", "PRIMERA SEGUNDA"},
+    };
+    for (const auto& c : columnas)
+        EXPECT_EQ(QString::fromStdString(cliente.text(c.columna)), c.guardado) << c.columna;
+
+    TClientDataSet resumen;
+    resumen.LoadFromFile(ficha);
+    QFile::remove(ficha);
+    EXPECT_EQ(resumen.FieldByName("NOMBRE")->DataType(), TFieldType::ftWideString);
+    EXPECT_EQ(resumen.FieldByName("NOMBRE")->AsString(), r.Nombre) << "the summary keeps the spelling";
+
+    ASSERT_EQ(guion.mensajes().size(), 1);
+    const Mensaje& aviso = guion.mensajes().first();
+    EXPECT_EQ(aviso.tipo, TipoMensaje::Emergente);
+    for (const char* columna : {"NOMBRE", "APELLIDOS", "DNI_NETO", "DNI:"})
+        EXPECT_TRUE(aviso.segundoTexto.contains(columna)) << columna << aviso.segundoTexto.toStdString();
+    EXPECT_FALSE(aviso.segundoTexto.contains("OBSERVACIO")) << "a control character is no news";
+
+    ASSERT_TRUE(BuscaClienteEnNorvel(r.NumeroDocumento));
+    EXPECT_EQ(modulo.CDSClienteCODCLIENTE->AsInteger(), codigo);
+    ASSERT_TRUE(BuscaClienteEnNorvel(r.Nombre, apellidos));
+    EXPECT_EQ(modulo.CDSClienteCODCLIENTE->AsInteger(), codigo);
+    guarda(codigo, r);
+    EXPECT_EQ(cuentaClientes(), 4u);
 }
 
 TEST_F(GuardadoClientesTest, SinActualizarOSinLaSuiteSoloSeEscribeLaFicha)

@@ -30,6 +30,10 @@ TEST(FichaDNIDatos, ValidaNumeroDocumento)
         {"12345678Z", 0, Veredicto::Valido, "12345678Z", 0},
         {"12345678Z", 3, Veredicto::CambiaTipo, "12345678Z", 0},
         {"X1234567L", 0, Veredicto::CambiaTipo, "X1234567L", 2},
+        // A D.N.I. without its leading zero: completed under N.I.F. or no type, left alone otherwise.
+        {"1234567L", 0, Veredicto::Valido, "01234567L", 0},
+        {"1.234.567-L", -1, Veredicto::Valido, "01234567L", 0},
+        {"1234567L", 3, Veredicto::Valido, "1234567L", 3},
     };
     for (const Caso& c : casos) {
         const Validacion v = ValidaNumeroDocumento(QString::fromLatin1(c.numero), c.tipo);

@@ -284,10 +284,11 @@ ValoresFicha TFFichaDNI::leeValores() const
         switch (e.clase) {
         case ClaseControl::Texto:
         case ClaseControl::Decimal:
+            // Text pasted from a word processor may carry control characters no file can take.
             if (auto* caja = qobject_cast<QLineEdit*>(w))
-                v = caja->text();
+                v = SinControles(caja->text());
             else if (auto* texto = qobject_cast<QPlainTextEdit*>(w))
-                v = texto->toPlainText();
+                v = SinControles(texto->toPlainText());
             break;
         case ClaseControl::Lista:
             v = static_cast<QComboBox*>(w)->currentIndex();
@@ -497,9 +498,10 @@ bool TFFichaDNI::eventFilter(QObject* objeto, QEvent* evento)
 bool TFFichaDNI::ValidaDocumento(QLineEdit* caja, QComboBox* lista, bool preguntar)
 {
     const Validacion v = ValidaNumeroDocumento(caja->text(), lista->currentIndex());
+    if (v.numero != caja->text())
+        caja->setText(v.numero);
     switch (v.veredicto) {
     case Veredicto::Valido:
-        caja->setText(v.numero);
         lista->setCurrentIndex(v.tipo);
         return true;
     case Veredicto::CambiaTipo:

@@ -146,6 +146,43 @@ QString NIF(const QString& numero)
     return digitos + LetraControlNIF(digitos);
 }
 
+namespace {
+
+// The digits of a N.I.F. of up to eight digits whose letter is right for them; empty otherwise.
+QString digitosNIF(const QString& neto)
+{
+    if (!coincideEntero(QStringLiteral("\\d{1,8}[A-Z]"), neto) || LetraControlNIF(neto.chopped(1)) != neto.back())
+        return {};
+    return neto.chopped(1);
+}
+
+} // namespace
+
+QString CompletaCerosNIF(const QString& numero)
+{
+    const QString neto = DNI_Neto(numero);
+    const QString digitos = digitosNIF(neto);
+    if (digitos.isEmpty() || digitos.size() == 8)
+        return numero;
+    return digitos.rightJustified(8, u'0') + neto.back();
+}
+
+QStringList FormasNetasDNI(const QString& numero)
+{
+    const QString neto = DNI_Neto(numero);
+    QStringList formas{neto};
+    const QString digitos = digitosNIF(neto);
+    if (digitos.isEmpty())
+        return formas;
+    qsizetype ceros = 0;
+    while (ceros + 1 < digitos.size() && digitos.at(ceros) == u'0')
+        ++ceros;
+    for (const QString& otra : {digitos.rightJustified(8, u'0') + neto.back(), digitos.mid(ceros) + neto.back()})
+        if (!formas.contains(otra))
+            formas << otra;
+    return formas;
+}
+
 bool EsUnNif(const QString& numero)
 {
     const QString neto = DNI_Neto(numero);

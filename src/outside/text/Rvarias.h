@@ -2,6 +2,7 @@
 // Identity and registry helpers: Spanish tax identifiers (N.I.F., N.I.E., C.I.F.), names, cadastral
 // references and the codes that pack a document's year and number.
 #include <QString>
+#include <QStringList>
 
 // Document number reduced to upper-case letters A-Z and digits: the key of the DNI_NETO columns and of
 // the identity containers' file names.
@@ -17,6 +18,13 @@ QChar LetraControlNIF(const QString& digitos);
 // A body of 1 to 8 digits with its check letter ("1234567" → "01234567L"); anything else is returned
 // in net form unchanged, for the validity tests to refuse.
 QString NIF(const QString& numero);
+
+// A N.I.F. written without its leading zeros, with its right letter ("1234567L", "1.234.567-L"): its
+// net form with the eight digits ("01234567L"). Any other number is returned as it is.
+QString CompletaCerosNIF(const QString& numero);
+// The net forms under which a client's document may have been stored: the net number, and for a
+// N.I.F. with its right letter also its eight-digit form and its form without leading zeros.
+QStringList FormasNetasDNI(const QString& numero);
 
 // A Spanish national's N.I.F. (8 digits + letter) or a special K, L or M N.I.F., with its right letter.
 bool EsUnNif(const QString& numero);

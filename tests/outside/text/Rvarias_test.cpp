@@ -48,6 +48,29 @@ TEST(Rvarias, CheckLetters)
     EXPECT_EQ(NIF(""), "");
 }
 
+// A D.N.I. written without its leading zero is the same N.I.F.: typed, it is completed; looked up, it
+// is found under either form.
+TEST(Rvarias, NIFWithoutItsLeadingZeros)
+{
+    const struct {
+        const char* escrito;
+        const char* completo;
+        QStringList formas;
+    } casos[] = {
+        {"1234567L", "01234567L", {"1234567L", "01234567L"}},
+        {"1.234.567-l", "01234567L", {"1234567L", "01234567L"}},
+        {"01234567L", "01234567L", {"01234567L", "1234567L"}},
+        {"00000023T", "00000023T", {"00000023T", "23T"}},
+        {"1234567A", "1234567A", {"1234567A"}}, // not its letter
+        {"X1234567L", "X1234567L", {"X1234567L"}},
+        {"12345678Z", "12345678Z", {"12345678Z"}},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(CompletaCerosNIF(c.escrito), c.completo) << c.escrito;
+        EXPECT_EQ(FormasNetasDNI(c.escrito), c.formas) << c.escrito;
+    }
+}
+
 TEST(Rvarias, ClassifiesDocumentNumbers)
 {
     const struct {
