@@ -421,6 +421,9 @@ void TFFichaDNI::conectaControles()
     atajo(QKeySequence(Qt::Key_F2), [this] { vaAPagina(1, "advETelefono1"); });
     atajo(QKeySequence(Qt::Key_F3), [this] { vaAPagina(2, "advCBConyugeEstadoCivil"); });
     atajo(QKeySequence(Qt::CTRL | Qt::Key_L), &TFFichaDNI::buscaMunicipio);
+    // The keypad's separator key reaches us as a comma from the keypad.
+    atajo(QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Comma)),
+          &TFFichaDNI::buscaMunicipio);
     connect(ui->advGBDireccionBuscar, &QPushButton::clicked, this, &TFFichaDNI::buscaMunicipio);
 }
 

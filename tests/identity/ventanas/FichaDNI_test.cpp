@@ -10,6 +10,7 @@
 #include "outside/dataset/ClientDataSet.h"
 #include "outside/messages/ServicioMensajesGuion.h"
 #include "reference/BaseDemo.h"
+#include "reference/ListadoMunicipios.h"
 #include "reference/TablasReferencia.h"
 
 #include "BloqueoTabla.h"
@@ -26,6 +27,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -373,6 +375,35 @@ TEST_F(FichaDNITest, UnGuardadoFallidoDejaLaFichaAbiertaYNoDuplicaElCliente)
     EXPECT_EQ(cuentaClientes(), antes + 1);
     EXPECT_EQ(clientePorDNI("12345678Z")->integer("CODCLIENTE").value_or(0), codigo);
     EXPECT_EQ(filas(xml(QString("D%1.XML").arg(codigo)), "Clase"), (QStringList{"DNIA", "DNIR", "FICHA"}));
+}
+
+// Ctrl+L and Ctrl with the keypad's separator key open the municipality list; Ctrl with the comma of
+// the main keyboard does not.
+TEST_F(FichaDNITest, LaListaDeMunicipiosSeAbreConSusDosTeclas)
+{
+    TFFichaDNI ficha(nullptr, true, anverso, reverso, leido("12345678Z"), true);
+    const struct {
+        Qt::Key tecla;
+        Qt::KeyboardModifiers modificadores;
+        bool abre;
+    } casos[] = {
+        {Qt::Key_L, Qt::ControlModifier, true},
+        {Qt::Key_Comma, Qt::ControlModifier | Qt::KeypadModifier, true},
+        {Qt::Key_Comma, Qt::ControlModifier, false},
+    };
+    for (const auto& caso : casos) {
+        abre(ficha); // active again after the list closed
+        bool abierta = false;
+        QTimer::singleShot(0, &ficha, [&abierta] {
+            if (auto* listado = qobject_cast<TFListadoMunicipios*>(QApplication::activeModalWidget())) {
+                abierta = true;
+                listado->reject();
+            }
+        });
+        QTest::keyClick(control<QLineEdit>(ficha, "advEDomicilio"), caso.tecla, caso.modificadores);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(abierta, caso.abre) << caso.tecla << " " << caso.modificadores.toInt();
+    }
 }
 
 } // namespace
