@@ -94,6 +94,10 @@ def check_provinces(provinces):
     unique("provincias.csv", [row for row in provinces if row["ISO3166_13"]], "ISO3166_13")
     if {row["CODIGO"] for row in provinces if not row["ISO3166_13"]} != PROVINCE_CODES:
         fault("provincias.csv", 1, "the rows without ISO code are not exactly the 52 provinces")
+    # The province of a code is read from its last two digits: a country must never name one.
+    for row in provinces:
+        if row["ISO3166_13"] and row["CODIGO"][-2:] in PROVINCE_CODES:
+            fault("provincias.csv", row["_line"], f"country code {row['CODIGO']} ends in a province code")
 
 
 def check_postal_codes(postal_codes, municipality_by_code):

@@ -1,5 +1,6 @@
 #include "reference/BusquedasCodigos.h"
 
+#include "reference/NombresLugares.h"
 #include "reference/TablasReferencia.h"
 
 #include "outside/tables/Ruttb.h"
@@ -26,6 +27,18 @@ bool soloDigitos(const QString& texto)
     return !texto.isEmpty() && std::all_of(texto.begin(), texto.end(), [](QChar c) { return c.isDigit(); });
 }
 
+// The name exactly as the index holds it, else the first row (in the table's order and within its
+// filter) whose name is that place by the looser rules of EsNombreDeLugar; false when there is none.
+bool buscaLugar(TTabla& tabla, const QString& columna, const QString& nombre, TipoLugar tipo)
+{
+    if (TBBusca(tabla, {columna, nombre.trimmed()}, true))
+        return true;
+    for (tabla.First(); !tabla.Eof(); tabla.Next())
+        if (EsNombreDeLugar(nombre, tabla.FieldByName(columna)->AsString(), tipo))
+            return true;
+    return false;
+}
+
 // MUNICIPI.DBF standing on the municipality of that name, or nothing.
 std::unique_ptr<TTabla> municipioPorNombre(const QString& alias, bool codigosPostales, const QString& municipio,
                                            const QString& codProvincia)
@@ -35,7 +48,7 @@ std::unique_ptr<TTabla> municipioPorNombre(const QString& alias, bool codigosPos
         return nullptr;
     auto tabla = abre(alias, kTablaMunicipios, QStringLiteral("NOMBRE"));
     TBFiltra(*tabla, *filtro);
-    if (!TBBusca(*tabla, {QStringLiteral("NOMBRE"), municipio.trimmed()}, true))
+    if (!buscaLugar(*tabla, QStringLiteral("NOMBRE"), municipio, TipoLugar::Municipio))
         return nullptr;
     return tabla;
 }
@@ -79,7 +92,9 @@ std::optional<QString> FiltroMunicipios(bool codigosPostales, const QString& cod
 QString BusquedaCodProv(const QString& alias, const QString& provincia)
 {
     auto tabla = abre(alias, kTablaProvincias, QStringLiteral("ALFABETICO"));
-    const QString codigo = columnaSiHalla(*tabla, {QStringLiteral("PROVINCIA"), provincia}, QStringLiteral("CODIGO"));
+    if (!buscaLugar(*tabla, QStringLiteral("PROVINCIA"), provincia, TipoLugar::Provincia))
+        return {};
+    const QString codigo = tabla->FieldByName(QStringLiteral("CODIGO"))->AsString();
     return codigo.isEmpty() ? QString() : (QStringLiteral("00") + codigo).right(2);
 }
 

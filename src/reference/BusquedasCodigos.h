@@ -2,7 +2,7 @@
 // Names to codes and back in the suite's reference tables: provinces and countries (PROVIN.DBF),
 // municipalities (MUNICIPI.DBF) and land registries (REGISTRO.DBF; the lookup that fills the finca
 // record is properties/RegistroFinca.h). Each routine opens its table for the call and closes it
-// before returning; searches are exact and answer empty text when nothing is found. Errors of the
+// before returning; searches answer empty text when nothing is found. Errors of the
 // tables (a missing table, an unknown alias) reach the caller.
 #include <QString>
 
@@ -15,13 +15,15 @@ class QComboBox;
 // number: it could not match, and a filter is never made of outside text.
 std::optional<QString> FiltroMunicipios(bool codigosPostales, const QString& codProvincia);
 
-// The province code of a name as two digits ("08"); the name is taken as given.
+// The province code of a name as two digits ("08"). Names are looked up as given first, then without
+// accents and case and by their usual Spanish form (reference/NombresLugares.h).
 QString BusquedaCodProv(const QString& alias, const QString& provincia);
 QString BusquedaProvincia(const QString& alias, const QString& codProvincia);
 QString BusquedaMunicipio(const QString& alias, const QString& codIne);
 QString BusquedaCodIne(const QString& alias, const QString& codProvincia, const QString& codMunicipio);
 
-// Name searches: the name is trimmed; `codProvincia` (when not empty) restricts them to that province.
+// Name searches: the name is trimmed and looked up as BusquedaCodProv does; `codProvincia` (when not
+// empty) restricts them to that province.
 QString BusquedaCodMun(const QString& alias, bool codigosPostales, const QString& municipio,
                        const QString& codProvincia);
 QString BusquedaCodIne(const QString& alias, bool codigosPostales, const QString& municipio,

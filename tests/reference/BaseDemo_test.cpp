@@ -25,7 +25,7 @@ struct TablaEsperada {
 TEST_F(BaseDemo, EveryTableIsSoundWithItsRowsAndTags)
 {
     const std::vector<TablaEsperada> esperadas{
-        {"PROVIN.DBF", 115, {"ALFABETICO", "CODIGO"}},
+        {"PROVIN.DBF", 301, {"ALFABETICO", "CODIGO"}},
         {"MUNICIPI.DBF", 8131 + 4, {"NOMBRE", "COD_INE", "CPROVMUN", "CODPOSTAL"}},
         {"REGISTRO.DBF", 40, {"REGISTRO"}},
         {"POSTAL.DBF", 63, {"CODPOSTAL"}},

@@ -40,12 +40,42 @@ TEST_F(Busquedas, MinorEntitiesOnlyWithThePostalCodeModule)
 TEST_F(Busquedas, NameSearchIsTrimmedExactAndRestrictedToTheProvince)
 {
     EXPECT_EQ(BusquedaCodMun(alias(), false, QStringLiteral("  MOTRIL "), QString()), QStringLiteral("140"));
-    EXPECT_EQ(BusquedaCodMun(alias(), false, QStringLiteral("Motril"), QString()), QString());
+    EXPECT_EQ(BusquedaCodMun(alias(), false, QStringLiteral("MOTRILL"), QString()), QString());
     // CABANES is both 12033 (Castellón) and 17030 (Girona).
     EXPECT_EQ(BusquedaCodIne(alias(), false, QStringLiteral("CABANES"), QStringLiteral("17")), QStringLiteral("17030"));
     EXPECT_EQ(BusquedaCodIne(alias(), false, QStringLiteral("CABANES"), QStringLiteral("12")), QStringLiteral("12033"));
     EXPECT_EQ(BusquedaCodIne(alias(), false, QStringLiteral("MOTRIL"), QStringLiteral("28")), QString());
     EXPECT_EQ(BusquedaCodIne(alias(), true, QStringLiteral("MOTRIL"), QStringLiteral("28 OR 1=1")), QString());
+}
+
+TEST_F(Busquedas, NamesAsPeopleWriteThemFindTheOfficialForms)
+{
+    // Documents and recognised texts come without accents and with the usual Spanish names.
+    const struct {
+        const char* nombre;
+        const char* provincia; // restricts the municipality search when not empty
+        const char* codIne;
+    } municipios[] = {
+        {"VALENCIA", "", "46250"},        {"valència", "46", "46250"},
+        {"ALICANTE", "", "03014"},        {"ALACANT", "03", "03014"},
+        {"PAMPLONA", "", "31201"},        {"MALAGA", "29", "29067"},
+        {"LA CORUÑA", "", "15030"},       {"  Motril ", "", "18140"},
+        {"SAN SEBASTIAN", "20", "20069"}, {"VITORIA", "", "01059"},
+        {"CADIZ", "11", "11012"},         {"VALENCIA", "28", ""},
+        {"NUEVA ATLANTIS", "", ""},       {"LA", "", ""},
+    };
+    for (const auto& caso : municipios)
+        EXPECT_EQ(BusquedaCodIne(alias(), false, caso.nombre, caso.provincia), caso.codIne) << caso.nombre;
+
+    const struct {
+        const char* nombre;
+        const char* codigo;
+    } provincias[] = {
+        {"LA CORUÑA", "15"}, {"ALAVA", "01"},  {"Gerona", "17"},   {"LERIDA", "25"}, {"ORENSE", "32"},
+        {"BIZKAIA", "48"},   {"MALAGA", "29"}, {"CASTELLO", "12"}, {"ATLANTIS", ""},
+    };
+    for (const auto& caso : provincias)
+        EXPECT_EQ(BusquedaCodProv(alias(), caso.nombre), caso.codigo) << caso.nombre;
 }
 
 TEST_F(Busquedas, MunicipalityCodesLeftAloneWhenNotFound)
@@ -69,6 +99,12 @@ TEST_F(Busquedas, CountriesByIsoCodeInEitherCase)
     EXPECT_EQ(BusquedaPaisPorISO(alias(), QStringLiteral("ma")), QStringLiteral("MARRUECOS"));
     EXPECT_EQ(BusquedaPaisPorISO(alias(), QStringLiteral("MA")), QStringLiteral("MARRUECOS"));
     EXPECT_EQ(BusquedaCodPaisPorISO(alias(), QStringLiteral("es")), QStringLiteral("100"));
+    // A country's code never reads as a province through its last two digits.
+    for (const char* iso : {"PT", "SK", "TR", "RS", "AL", "BY", "GQ", "GT"}) {
+        const QString pais = BusquedaPaisPorISO(alias(), iso);
+        ASSERT_FALSE(pais.isEmpty()) << iso;
+        EXPECT_EQ(BusquedaProvincia(alias(), BusquedaCodProv(alias(), pais)), QString()) << iso;
+    }
     // Provinces carry no ISO code: an empty code must not answer the first province.
     EXPECT_EQ(BusquedaPaisPorISO(alias(), QString()), QString());
     EXPECT_EQ(BusquedaCodPaisPorISO(alias(), QStringLiteral("ZZ")), QString());
