@@ -2,6 +2,7 @@
 
 #include "outside/config/ConfNorvel.h"
 #include "outside/config/FicheroIni.h"
+#include "outside/config/NumeroPerfil.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,8 +29,13 @@ constexpr const char* kActualizacion = "Actualizaciones";
 
 constexpr const char* kRemotaSec = "CONEXION_REMOTA";
 
+// A profile number as the settings file writes it: one digit.
+static_assert(NUMERO_PERFILES <= 9);
+template <NumeroPerfil perfil>
+constexpr char kTextoDePerfil[] = {static_cast<char>('0' + NumeroDe(perfil)), '\0'};
+
 constexpr DefinicionAjuste kAjustes[] = {
-    {Perfil, "GENERAL", "Perfil", T::Entero, "3", kGeneral, "Perfil activo (1-9)"},
+    {Perfil, "GENERAL", "Perfil", T::Entero, kTextoDePerfil<NumeroPerfil::DNINuevo>, kGeneral, "Perfil activo (1-9)"},
 
     {PathImagenes, "CARPETAS", "Imagenes", T::Carpeta, "Imagenes", kCarpetas, "Carpeta de las imágenes escaneadas"},
     {PathImagenesXML, "CARPETAS", "ImagenesXML", T::Carpeta, "ImagenesXML", kCarpetas,
