@@ -21,7 +21,10 @@ public:
             dialogo.setFileMode(QFileDialog::ExistingFiles);
             break;
         case Clase::GuardarFichero:
+            // Whoever saves never replaces a file and says so in its own words: a question here
+            // would only be followed by that refusal.
             dialogo.setAcceptMode(QFileDialog::AcceptSave);
+            dialogo.setOption(QFileDialog::DontConfirmOverwrite);
             break;
         case Clase::ElegirCarpeta:
             dialogo.setFileMode(QFileDialog::Directory);

@@ -1,6 +1,11 @@
 #include "outside/messages/DialogosFichero.h"
 #include "outside/messages/DialogosFicheroGuion.h"
 
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -26,6 +31,25 @@ TEST(DialogosFicheroGuion, AnswersFromTheScriptAndRecordsEachRequest)
     EXPECT_EQ(guion.peticiones()[2].indiceFiltro, 8);
 
     EXPECT_THROW(DialogoAbrirFichero(nullptr, "Sin guion", "", ""), std::logic_error);
+}
+
+TEST(DialogosFichero, SavingOntoAnExistingNameAsksNothingTheCallerRefusesIt)
+{
+    // The real dialog: choosing an existing file must not raise a replace question first.
+    QTemporaryDir dir;
+    const QString existente = dir.filePath("a.jpg");
+    QFile(existente).open(QIODevice::WriteOnly);
+    bool sinPregunta = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* ventana : QApplication::topLevelWidgets()) {
+            if (auto* dialogo = qobject_cast<QFileDialog*>(ventana); dialogo && dialogo->isVisible()) {
+                sinPregunta = dialogo->testOption(QFileDialog::DontConfirmOverwrite);
+                dialogo->reject();
+            }
+        }
+    });
+    EXPECT_EQ(DialogoGuardarFichero(nullptr, "Guardar como", dir.path(), "a.jpg", "", 1, "jpg"), QString());
+    EXPECT_TRUE(sinPregunta);
 }
 
 TEST(DialogosFichero, FiltersTurnIntoQtForm)
