@@ -3,6 +3,8 @@
 #include "shell/historico/Historico.h"
 #include "shell/historico/ModeloHistorico.h"
 
+#include "outside/controls/IntroPropio.h"
+
 #include <QAction>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -51,6 +53,7 @@ void TPanelHistorico::creaPie(QWidget* pie)
     advEBuscarHistorico_->setObjectName(QStringLiteral("advEBuscarHistorico"));
     advEBuscarHistorico_->setPlaceholderText(QStringLiteral("Buscar"));
     advEBuscarHistorico_->setClearButtonEnabled(true);
+    ConservaIntro(advEBuscarHistorico_);
     auto* anterior = new QToolButton(pie);
     anterior->setObjectName(QStringLiteral("advGBBuscarAnterior"));
     anterior->setArrowType(Qt::UpArrow);
