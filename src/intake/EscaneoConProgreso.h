@@ -5,4 +5,6 @@
 
 class QWidget;
 
-ResultadoEscaneo EscaneaConProgreso(QWidget* propietario, const PeticionEscaneo& peticion);
+// primeraHoja: the number the window gives the first sheet of this acquisition, when it continues a
+// sequence of sheets the operator feeds one at a time.
+ResultadoEscaneo EscaneaConProgreso(QWidget* propietario, const PeticionEscaneo& peticion, int primeraHoja = 1);

@@ -1,12 +1,12 @@
 #include "intake/EscaneoDocumentos.h"
 
+#include "intake/CapturaPorLotes.h"
 #include "intake/EscaneoConProgreso.h"
 #include "intake/QrvICAR.h"
 #include "intake/SecuenciaHojas.h"
 #include "outside/config/ConfEscaner.h"
 #include "outside/config/FicheroIni.h"
 #include "outside/config/Perfiles.h"
-#include "outside/files/Rshell.h"
 #include "outside/images/Rimagen.h"
 #include "outside/messages/Rmensaje.h"
 
@@ -65,8 +65,10 @@ EscaneoDocumentos::EscaneoDocumentos(QWidget* ventana, TClaseConfEscaner& config
 
 bool EscaneoDocumentos::escaneaHoja(const QString& dispositivo, int resolucion, QStringList& ficheros)
 {
+    // The sheets of a sequence come one acquisition each: the window counts them all.
     const ResultadoEscaneo resultado =
-        EscaneaConProgreso(ventana_, {dispositivo, resolucion, OrigenHojas::Plano, configuracion_.GetPathImagenes()});
+        EscaneaConProgreso(ventana_, {dispositivo, resolucion, OrigenHojas::Plano, configuracion_.GetPathImagenes()},
+                           int(ficheros.size()) + 1);
     ficheros << resultado.ficheros;
     if (!resultado.correcto())
         Mensaje_Error(ventana_, resultado.error, kTitulo);
@@ -162,7 +164,7 @@ bool EscaneoDocumentos::FI6130Escanear()
     }
     const QStringList argumentos{QStringLiteral("/BATCH:") + perfil->loteFi6130, QStringLiteral("/SHOWUI:0"),
                                  QStringLiteral("/PROGRES:0"), QStringLiteral("/exit")};
-    if (!EjecutaUnaAplication(programa, argumentos)) {
+    if (!LanzaCapturaPorLotes(ventana_, programa, argumentos, kTitulo)) {
         Mensaje_Error(ventana_,
                       QStringLiteral("No se ha podido iniciar el programa de captura por lotes %1.")
                           .arg(QDir::toNativeSeparators(programa)),

@@ -27,7 +27,8 @@ public:
     void TwainEscanear();
     void ICAREscanear();
     // Starts the sheet-fed scanner's batch program for the active profile; it hands its files over
-    // by starting this program with them. False (and the operator told) when it cannot be started.
+    // by starting this program with them. False (and the operator told) when it cannot be started;
+    // when it ends in failure the operator is shown what it said.
     bool FI6130Escanear();
 
 private:

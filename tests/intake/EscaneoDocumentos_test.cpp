@@ -6,10 +6,14 @@
 #include "outside/config/FicheroIni.h"
 #include "outside/messages/ServicioMensajesGuion.h"
 
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QImageReader>
+#include <QProgressDialog>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -142,6 +146,26 @@ TEST_F(EscaneoDocumentosTest, PassportSheetsFollowTheOption)
         EXPECT_EQ(entregas_[0].perfil, NumeroPerfil::Pasaportes);
         EXPECT_EQ(guion_.respuestasPendientes(), 0);
     }
+}
+
+TEST_F(EscaneoDocumentosTest, TheProgressWindowCountsTheSheetsOfASequence)
+{
+    ajusta(Ajuste::Perfil, "1");
+    ajusta(Ajuste::TwainPasaportesOpcion, "3");
+    responde({true, true, true});
+    QStringList textos;
+    QTimer mira;
+    QObject::connect(&mira, &QTimer::timeout, [&] {
+        for (QWidget* ventana : QApplication::topLevelWidgets())
+            if (auto* progreso = qobject_cast<QProgressDialog*>(ventana);
+                progreso && !textos.contains(progreso->labelText()))
+                textos << progreso->labelText();
+    });
+    mira.start(1);
+    escaneo().TwainEscanear();
+    EXPECT_EQ(textos,
+              (QStringList{"Escaneando la hoja 1 con «test:0»…", "Escaneando la hoja 2 con «test:0»…",
+                           "Escaneando la hoja 3 con «test:0»…"}));
 }
 
 TEST_F(EscaneoDocumentosTest, IdentityCardsAreHandedOverUnderTheirProfileWhichIsThenRestored)
@@ -287,6 +311,27 @@ TEST_F(EscaneoDocumentosTest, TheBatchProgramGetsTheProfilesBatch)
     ASSERT_EQ(errores().size(), 1);
     EXPECT_TRUE(errores()[0].contains("no-such-program"));
     qunsetenv("RECORD_ARGS_FILE");
+}
+
+TEST_F(EscaneoDocumentosTest, AFailingBatchProgramIsShownToTheOperator)
+{
+    // The real batch program, pointed at a scanner that does not exist: it says why on its error
+    // output and ends with a failure, which the station shows.
+    qputenv("VELMORA_CONFIG", QFile::encodeName(configuracion_.FicheroIni()));
+    const QByteArray asan = qgetenv("ASAN_OPTIONS"); // SANE's own leaks in the child are not ours
+    qputenv("ASAN_OPTIONS", asan + ":detect_leaks=0");
+    EscribeIni(configuracion_.FicheroIni(), "LOTE", "Dispositivo", "nohay:0");
+    ajusta(Ajuste::ScanAllPro, testsupport::builtProgram("velmora-lote"));
+    ajusta(Ajuste::Perfil, "3");
+    EXPECT_TRUE(escaneo().FI6130Escanear());
+    QDeadlineTimer plazo(30000);
+    while (errores().isEmpty() && !plazo.hasExpired())
+        QTest::qWait(50);
+    qunsetenv("VELMORA_CONFIG");
+    qputenv("ASAN_OPTIONS", asan);
+    ASSERT_EQ(errores().size(), 1);
+    EXPECT_TRUE(errores()[0].contains("nohay:0")) << errores()[0].toStdString();
+    EXPECT_TRUE(errores()[0].startsWith("La captura por lotes no ha terminado bien")) << errores()[0].toStdString();
 }
 
 TEST_F(EscaneoDocumentosTest, TheBatchComesBackAsTheArgumentsOfANewStart)
