@@ -81,7 +81,18 @@ bool HandleNorvelia(const TClaseConfEscaner& config)
 
 bool NorvelPuedeRecibir(const TClaseConfEscaner& config, bool exigeEnviar)
 {
-    return config.GetNorvel() && (!exigeEnviar || config.GetEnviarANorvel()) && HandleNorvelia(config);
+    return MotivoNorvelNoRecibe(config, exigeEnviar).isEmpty();
+}
+
+QString MotivoNorvelNoRecibe(const TClaseConfEscaner& config, bool exigeEnviar)
+{
+    if (!config.GetNorvel())
+        return QStringLiteral("Norvel no está activado en la configuración");
+    if (exigeEnviar && !config.GetEnviarANorvel())
+        return QStringLiteral("el envío de documentos a Norvel está desactivado en la configuración");
+    if (!HandleNorvelia(config))
+        return QStringLiteral("Norvel no se está ejecutando");
+    return {};
 }
 
 bool EjecutaNorvelia(const TClaseConfEscaner& config, const QStringList& argumentos)

@@ -17,6 +17,8 @@ bool HandleNorvelia(const TClaseConfEscaner& config);
 // Documents may be handed to the suite: its tables are in use, its program runs and, unless only a
 // recognised text goes (exigeEnviar false), sending documents to it is switched on.
 bool NorvelPuedeRecibir(const TClaseConfEscaner& config, bool exigeEnviar = true);
+// Why they may not, in words for the operator ("Norvel no se está ejecutando"); empty when they may.
+QString MotivoNorvelNoRecibe(const TClaseConfEscaner& config, bool exigeEnviar = true);
 
 // Starts the suite's program with these arguments; a program that cannot be started is told to the
 // user.

@@ -27,6 +27,8 @@ bool MismaCarpeta(const QString& a, const QString& b)
     return QDir::cleanPath(a).compare(QDir::cleanPath(b), Qt::CaseInsensitive) == 0;
 }
 
+const QString kPendientes = QStringLiteral("Documentos pendientes");
+
 } // namespace
 
 QStringList CopiaListaArchivosOriginal(const QStringList& lista)
@@ -130,8 +132,11 @@ void TIncorporacion::IncorporaConFicha(NumeroPerfil perfil, const QStringList& l
 {
     const IntakeDeFicha intake = intakesDeFicha_.value(perfil);
     if (!intake) {
-        // Nothing in this build reads these documents yet: they wait in the tray.
-        IncorporaOtrosDocumentos(lista);
+        // Nothing in this build reads these documents yet: they wait in the tray, and the operator
+        // knows why they are still there.
+        DejaEnBandeja(
+            lista,
+            QStringLiteral("Este puesto todavía no procesa los documentos del perfil «%1»").arg(NombrePerfil(perfil)));
         return;
     }
     if (EsPerfilDeIdentidad(perfil))
@@ -204,20 +209,17 @@ bool TIncorporacion::NombresTransmisibles(const QStringList& lista)
 
 void TIncorporacion::IncorporaDocumentosUnidos(const QStringList& lista)
 {
-    if (NorvelPuedeRecibir(Config()) && !lista.isEmpty() && NombresTransmisibles(lista)) {
-        const ListaParaPrograma paraNorvel = ConstruyeListaArchivos(lista, FormatoLista::PuntoYComa);
-        if (paraNorvel.cortada()) {
-            const QString carpeta = Config().GetCarpetaDocumentosUnidosNorvel();
-            Mensaje_Info(ventana_.Propietario(), paraNorvel.aviso,
-                         QStringLiteral("Demasiados ficheros para pasar directamente a Norvelia. Se procederán a "
-                                        "procesar todos los documentos contenidos en la carpeta ")
-                             + QDir::toNativeSeparators(carpeta));
-            EjecutaNorvelia(Config(), {QStringLiteral("/SCNU"), carpeta});
-        } else {
-            EjecutaNorvelia(Config(), {QStringLiteral("/SCNU"), UneListaArchivos(paraNorvel.archivos)});
-        }
-    }
-    AplicaReglaCierre();
+    PasaANorvel(lista, [this](const QStringList& documentos) {
+        const ListaParaPrograma paraNorvel = ConstruyeListaArchivos(documentos, FormatoLista::PuntoYComa);
+        if (!paraNorvel.cortada())
+            return EjecutaNorvelia(Config(), {QStringLiteral("/SCNU"), UneListaArchivos(paraNorvel.archivos)});
+        const QString carpeta = Config().GetCarpetaDocumentosUnidosNorvel();
+        Mensaje_Info(ventana_.Propietario(), paraNorvel.aviso,
+                     QStringLiteral("Demasiados ficheros para pasar directamente a Norvelia. Se procederán a "
+                                    "procesar todos los documentos contenidos en la carpeta ")
+                         + QDir::toNativeSeparators(carpeta));
+        return EjecutaNorvelia(Config(), {QStringLiteral("/SCNU"), carpeta});
+    });
 }
 
 void TIncorporacion::IncorporaPDF(const QStringList& lista)
@@ -232,13 +234,33 @@ void TIncorporacion::IncorporaJPG(const QStringList& lista)
 
 void TIncorporacion::PasaDocumentosANorvel(const QStringList& lista)
 {
-    if (NorvelPuedeRecibir(Config()) && !lista.isEmpty() && NombresTransmisibles(lista)) {
-        const ListaParaPrograma paraNorvel = ConstruyeListaArchivos(lista, FormatoLista::PuntoYComa);
+    PasaANorvel(lista, [this](const QStringList& documentos) {
+        const ListaParaPrograma paraNorvel = ConstruyeListaArchivos(documentos, FormatoLista::PuntoYComa);
         if (paraNorvel.cortada())
             Mensaje_Info(ventana_.Propietario(), paraNorvel.aviso, kDemasiadosFicheros);
-        EjecutaNorvelia(Config(), {QStringLiteral("/SCNA"), UneListaArchivos(paraNorvel.archivos)});
-    }
+        return EjecutaNorvelia(Config(), {QStringLiteral("/SCNA"), UneListaArchivos(paraNorvel.archivos)});
+    });
+}
+
+void TIncorporacion::PasaANorvel(const QStringList& lista, const std::function<bool(const QStringList&)>& pasa)
+{
+    if (lista.isEmpty())
+        return AplicaReglaCierre();
+    const QString motivo = MotivoNorvelNoRecibe(Config());
+    if (!motivo.isEmpty())
+        return DejaEnBandeja(lista, QStringLiteral("No se pueden pasar los documentos: %1").arg(motivo));
+    if (!NombresTransmisibles(lista))
+        return;
+    // A suite program that could not be started has been told already.
+    if (!pasa(lista))
+        return IncorporaOtrosDocumentos(lista);
     AplicaReglaCierre();
+}
+
+void TIncorporacion::DejaEnBandeja(const QStringList& lista, const QString& motivo)
+{
+    Mensaje_Info(ventana_.Propietario(), motivo + QStringLiteral("; quedan en la bandeja de pendientes."), kPendientes);
+    IncorporaOtrosDocumentos(lista);
 }
 
 void TIncorporacion::IncorporaOCR(const QStringList& lista)
@@ -247,7 +269,9 @@ void TIncorporacion::IncorporaOCR(const QStringList& lista)
         const ListaParaPrograma paraWord = ConstruyeListaArchivos(lista, FormatoLista::Entrecomillado);
         if (paraWord.cortada())
             Mensaje_Info(ventana_.Propietario(), paraWord.aviso, kDemasiadosFicheros);
-        EjecutaVivo2Radu(Config(), paraWord.archivos);
+        // A converter that could not be started has been told; its images stay.
+        if (!EjecutaVivo2Radu(Config(), paraWord.archivos))
+            return IncorporaOtrosDocumentos(lista);
     }
     AplicaReglaCierre();
 }

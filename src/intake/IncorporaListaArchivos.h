@@ -38,7 +38,7 @@ public:
     TIncorporacion& operator=(const TIncorporacion&) = delete;
 
     // For profiles 1, 2, 3 (after the copies in "Original"), 4 and 7. A profile without one sends
-    // its files back into the tray.
+    // its files back into the tray with a notice.
     void SetIntakeDeFicha(NumeroPerfil perfil, IntakeDeFicha intake);
     // Takes the place of the Tesseract recogniser (TClassPoderOCR).
     void SetReconocedorTexto(ReconocedorTexto reconocedor);
@@ -79,6 +79,11 @@ private:
     void IncorporaConFicha(NumeroPerfil perfil, const QStringList& lista);
     bool NombresTransmisibles(const QStringList& lista);
     void PasaDocumentosANorvel(const QStringList& lista);
+    // Hands the documents to the suite through `pasa` (false: its program could not be started).
+    // Documents the suite cannot take now go back into the tray, and the operator is told why.
+    void PasaANorvel(const QStringList& lista, const std::function<bool(const QStringList&)>& pasa);
+    // Puts the files back into the tray with a notice that gives the reason.
+    void DejaEnBandeja(const QStringList& lista, const QString& motivo);
     bool PasaTextoReconocidoANorvel(const QStringList& lista);
     QStringList MueveAlLoteDeImagenes(QStringList lista);
     void EliminaNoDevueltos(const QStringList& lista);

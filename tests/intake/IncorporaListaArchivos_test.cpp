@@ -5,6 +5,7 @@
 
 #include "intake/EnvioNorvel.h"
 #include "intake/IncorporaListaArchivos.h"
+#include "outside/config/Perfiles.h"
 #include "outside/files/Rficheros.h"
 #include "outside/messages/DialogosFicheroGuion.h"
 #include "outside/messages/ServicioMensajesGuion.h"
@@ -65,18 +66,37 @@ TEST_F(Incorporacion, DocumentosUnidosPdfYJpgPasanSuListaALaSuite)
     EXPECT_TRUE(mensajes_.mensajes().isEmpty());
 }
 
-TEST_F(Incorporacion, NadaSePasaSiLaSuiteNoCorreONoDebeRecibir)
+TEST_F(Incorporacion, LoQueLaSuiteNoPuedeRecibirQuedaEnLaBandejaYSeDicePorQue)
 {
+    Ajusta(Ajuste::CerrarVelmora, "1");
     IncorporaConPerfil(NumeroPerfil::PDF, {Ruta("sin-suite.pdf")});
     ArrancaSuite();
     Ajusta(Ajuste::EnviarANorvel, "0");
-    IncorporaConPerfil(NumeroPerfil::PDF, {Ruta("sin-envio.pdf")});
+    IncorporaConPerfil(NumeroPerfil::JPG, {Ruta("sin-envio.jpg")});
     Ajusta(Ajuste::EnviarANorvel, "1");
+    Ajusta(Ajuste::Norvel, "0");
+    IncorporaConPerfil(NumeroPerfil::DocumentosUnidos, {Ruta("sin-norvel.jpg")});
+    EXPECT_FALSE(ventana_->cerrada) << "files still in the tray";
+    Ajusta(Ajuste::Norvel, "1");
     IncorporaConPerfil(NumeroPerfil::PDF, {Ruta("enviado.pdf")});
     const QList<QStringList> llamadas = Llamadas(1);
     QThread::msleep(300);
     ASSERT_EQ(Llamadas(1).size(), 1);
     EXPECT_EQ(llamadas[0], (QStringList{"/SCNA", Ruta("enviado.pdf") + ";"}));
+
+    EXPECT_EQ(ventana_->bandeja, (QStringList{Ruta("sin-suite.pdf"), Ruta("sin-envio.jpg"), Ruta("sin-norvel.jpg")}));
+    QStringList avisos;
+    for (const Mensaje& m : mensajes_.mensajes())
+        avisos << m.texto;
+    const QString queda = "; quedan en la bandeja de pendientes.";
+    EXPECT_EQ(avisos,
+              (QStringList{
+                  "No se pueden pasar los documentos: Norvel no se está ejecutando" + queda,
+                  "No se pueden pasar los documentos: el envío de documentos a Norvel está desactivado "
+                  "en la configuración"
+                      + queda,
+                  "No se pueden pasar los documentos: Norvel no está activado en la configuración" + queda,
+              }));
 }
 
 TEST_F(Incorporacion, UnaListaLargaDeDocumentosUnidosPasaLaCarpetaEntera)
@@ -181,6 +201,7 @@ TEST_F(Incorporacion, OCRConLaSuiteEnEjecucionPreguntaSiPasarElTexto)
 
 TEST_F(Incorporacion, LaReglaDeCierreCierraAlTerminarElUltimoLote)
 {
+    ArrancaSuite();
     Ajusta(Ajuste::CerrarVelmora, "1");
     ventana_->nNumeroProcesos = 1; // another batch still under way
     IncorporaConPerfil(NumeroPerfil::JPG, {Ruta("a.jpg")});
@@ -198,8 +219,14 @@ TEST_F(Incorporacion, LosPerfilesSinIntakeDevuelvenLosFicherosALaBandeja)
          {NumeroPerfil::Ninguno, NumeroPerfil::Pasaportes, NumeroPerfil::DNI, NumeroPerfil::DNINuevo,
           NumeroPerfil::ArchivosElectronicos, NumeroPerfil::Fincas, PerfilDeNumero(NUMERO_PERFILES + 1)}) {
         ventana_->bandeja.clear();
+        mensajes_.olvidaMensajes();
         IncorporaConPerfil(perfil, lista);
         EXPECT_EQ(ventana_->bandeja, lista) << NumeroDe(perfil);
+        // Documents of a profile this station cannot process yet are not left there unexplained.
+        if (EsPerfilValido(perfil)) {
+            ASSERT_EQ(mensajes_.mensajes().size(), 1) << NumeroDe(perfil);
+            EXPECT_TRUE(mensajes_.mensajes()[0].texto.contains(BuscaPerfil(perfil)->nombre));
+        }
     }
     EXPECT_FALSE(ventana_->cerrada);
     EXPECT_FALSE(QFileInfo::exists(Ruta("Imagenes/Original")));
