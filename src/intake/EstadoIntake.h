@@ -17,8 +17,9 @@ bool HayVentanaDeFicha();
 class TEstadoIntake : public QObject {
     Q_OBJECT
 public:
-    // Message 0x850 (process the files) or 0x851 (put them into the tray).
-    enum class Destino { Procesar, Bandeja };
+    // Message 0x850 (process the files), 0x851 (put them into the tray) or 0x852 from another start
+    // (make the profile whose number is the text the active one, before the lists that follow it).
+    enum class Destino { Procesar, Bandeja, Perfil };
     using Manejador = std::function<void(Destino destino, const QString& texto)>;
 
     explicit TEstadoIntake(Manejador manejador, QObject* parent = nullptr);

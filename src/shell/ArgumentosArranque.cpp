@@ -1,6 +1,7 @@
 #include "shell/ArgumentosArranque.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 namespace {
 const QString kCambiar = QStringLiteral("CAMBIAR");
@@ -9,6 +10,16 @@ const QString kAvisoEscaner = QStringLiteral("AV");
 bool esPalabra(const QString& argumento, const QString& palabra)
 {
     return argumento.compare(palabra, Qt::CaseInsensitive) == 0;
+}
+
+// A name relative to the folder this start was made in, made absolute: the station that receives it
+// runs in a folder of its own. Empty names and Windows drive paths are left as they are.
+QString RutaDesdeEstaCarpeta(const QString& ruta)
+{
+    static const QRegularExpression unidadWindows(QStringLiteral("^[A-Za-z]:[\\\\/]"));
+    if (ruta.isEmpty() || QDir::isAbsolutePath(ruta) || unidadWindows.match(ruta).hasMatch())
+        return ruta;
+    return QDir::current().absoluteFilePath(ruta);
 }
 } // namespace
 
@@ -25,10 +36,10 @@ OrdenArranque AnalizaArgumentos(const QStringList& argumentos)
             ++i;
         } else if (esPalabra(argumento, kAvisoEscaner)) {
             orden.escanerAvisa = true;
-            orden.carpetaEscaner = CarpetaDeArchivo(argumentos.value(i + 1));
+            orden.carpetaEscaner = RutaDesdeEstaCarpeta(CarpetaDeArchivo(argumentos.value(i + 1)));
             break;
         } else {
-            orden.archivos.append(argumento);
+            orden.archivos.append(RutaDesdeEstaCarpeta(argumento));
         }
     }
     return orden;

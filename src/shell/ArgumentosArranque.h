@@ -6,6 +6,7 @@
 //   AV <file>      a scanner button: hand over the files of that file's folder once it stops growing;
 //                  the arguments after it are not read
 //   anything else  a file to hand over
+// Relative names are made absolute against the folder of this start before anything is handed over.
 #include "outside/config/NumeroPerfil.h"
 
 #include <QList>

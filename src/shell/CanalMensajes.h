@@ -21,6 +21,8 @@ inline constexpr quint32 MENSAJE_RECIBE_ARCHIVOS = 0x850;
 inline constexpr quint32 MENSAJE_RECIBE_ARCHIVOS_NO_PROCESAR = 0x851;
 // To the configuration companion: the active profile changed; wParam = profile number.
 inline constexpr quint32 MENSAJE_CAMBIA_PERFIL = 0x852;
+// To the configuration companion: the station has ended, and the companion closes with it.
+inline constexpr quint32 MENSAJE_CIERRA_COMPANERO = 0x853;
 
 // Program names of the two receivers.
 inline const QString PROGRAMA_VELMORA = QStringLiteral("velmora");

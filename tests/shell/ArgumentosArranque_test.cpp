@@ -3,6 +3,7 @@
 
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -38,6 +39,23 @@ TEST(ArgumentosArranque, SeAnalizanLasPalabrasClave)
         EXPECT_EQ(orden.escanerAvisa, caso.escanerAvisa) << donde;
         EXPECT_EQ(orden.carpetaEscaner, caso.carpetaEscaner) << donde;
     }
+}
+
+TEST(ArgumentosArranque, LosNombresRelativosSeResuelvenEnLaCarpetaDeEsteArranque)
+{
+    // The station that receives the names runs in a folder of its own.
+    QTemporaryDir dir;
+    const QString antes = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    const OrdenArranque orden = AnalizaArgumentos({"x.jpg", "sub/y.pdf", "/abs/z.jpg", "AV", "lote/IMG1.jpg"});
+    const OrdenArranque windows = AnalizaArgumentos({"C:\\a.jpg", "AV", "D:/Lote/IMG1.jpg"});
+    QDir::setCurrent(antes);
+
+    const QString aqui = QDir(dir.path()).canonicalPath() + "/";
+    EXPECT_EQ(orden.archivos, (QStringList{aqui + "x.jpg", aqui + "sub/y.pdf", "/abs/z.jpg"}));
+    EXPECT_EQ(orden.carpetaEscaner, aqui + "lote/");
+    EXPECT_EQ(windows.archivos, QStringList{"C:\\a.jpg"});
+    EXPECT_EQ(windows.carpetaEscaner, "D:/Lote/");
 }
 
 TEST(ArgumentosArranque, LaCarpetaDelEscanerSeRecopilaSinRepetir)

@@ -1,5 +1,6 @@
 // The companion configuration program. One runs per user: it listens on its own message channel,
-// which is how Velmora knows it is running, and takes the profile changes Velmora sends it.
+// which is how Velmora knows it is running, and takes the profile changes Velmora sends it; it
+// closes when Velmora ends.
 #include "outside/config/ConfEscaner.h"
 #include "outside/configwindow/VentanaConfVelmora.h"
 #include "outside/messages/Rmensaje.h"
@@ -34,6 +35,8 @@ int main(int argc, char** argv)
     QObject::connect(&canal, &CanalMensajes::mensajeRecibido, &ventana, [&ventana](const MensajeVentana& mensaje) {
         if (mensaje.numero == MENSAJE_CAMBIA_PERFIL)
             ventana.CambiaPerfil(PerfilDeNumero(static_cast<int>(mensaje.wParam)));
+        else if (mensaje.numero == MENSAJE_CIERRA_COMPANERO)
+            ventana.close();
     });
     ventana.show();
     return aplicacion.exec();

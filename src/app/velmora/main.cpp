@@ -125,6 +125,7 @@ int main(int argc, char** argv)
             QTimer::singleShot(0, &ventana, &QWidget::close);
         resultado = app.exec();
     }
+    CierraConfiguracionEscaner();
     InstalaServicioMensajes(nullptr);
     return resultado;
 }

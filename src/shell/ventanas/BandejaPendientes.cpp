@@ -127,9 +127,12 @@ void TBandejaPendientes::InicializaContenedorImagenes(bool soloDescartados)
     for (const auto& entrada : entradas_)
         entrada->bSeleccionada = false;
     ColocaTodas();
-    // The first entry is the one the actions work on, though it is not drawn as selected.
-    nIndexArchivo = entradas_.empty() ? -1 : 0;
-    emit cambiada();
+    // The first entry is the one the actions work on, and it is drawn so.
+    nIndexArchivo = -1;
+    if (!entradas_.empty())
+        SeleccionaThumbnail(entradas_.front()->oImagen);
+    else
+        emit cambiada();
 }
 
 QList<std::pair<NumeroPerfil, QStringList>> TBandejaPendientes::ArchivosPorPerfil() const

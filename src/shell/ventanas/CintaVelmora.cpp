@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QResizeEvent>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -61,6 +62,24 @@ QGroupBox* TCintaVelmora::AnadeGrupo(const QString& nombre, const QString& titul
         rejilla->addWidget(boton, int(i % kFilasPorGrupo), int(i / kFilasPorGrupo), Qt::AlignLeft);
     }
     return grupo;
+}
+
+void TCintaVelmora::resizeEvent(QResizeEvent* evento)
+{
+    QWidget::resizeEvent(evento);
+    AjustaAlAncho(evento->size().width());
+}
+
+void TCintaVelmora::AjustaAlAncho(int ancho)
+{
+    if (conTexto_)
+        anchoConTexto_ = paginas_->sizeHint().width();
+    const bool caben = anchoConTexto_ <= ancho;
+    if (caben == conTexto_)
+        return;
+    conTexto_ = caben;
+    for (QToolButton* boton : pagina_->findChildren<QToolButton*>())
+        boton->setToolButtonStyle(caben ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
 }
 
 void TCintaVelmora::SetTituloPagina(const QString& titulo)

@@ -1,6 +1,8 @@
 #pragma once
 // The ribbon of the main window: a caption, one page whose caption names the active profile, and
-// labelled groups of buttons, each button showing one action.
+// labelled groups of buttons, each button showing one action. Buttons show their captions while the
+// groups fit the window; on a narrower one (800 pixels) they show their icons alone, the caption
+// being the tooltip, so that no caption is ever cut.
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -24,9 +26,15 @@ public:
     // Opens the menu under the action's button (at the mouse when the action has none here).
     void AbreMenuBajo(QMenu& menu, QAction* accion) const;
 
+protected:
+    void resizeEvent(QResizeEvent* evento) override;
+
 private:
     QToolButton* Boton(QAction* accion) const;
+    void AjustaAlAncho(int ancho);
 
     QTabWidget* paginas_;
     QWidget* pagina_;
+    bool conTexto_ = true;
+    int anchoConTexto_ = 0; // measured while the captions were shown
 };

@@ -59,8 +59,10 @@ TFMainVelmora::TFMainVelmora(TDatosEstacion& datos, const QString& ficheroHistor
         [this](TEstadoIntake::Destino destino, const QString& texto) {
             if (destino == TEstadoIntake::Destino::Procesar)
                 incorporacion_->Recibe_Archivos(texto);
-            else
+            else if (destino == TEstadoIntake::Destino::Bandeja)
                 incorporacion_->Recibe_Archivos_NoProcesar(texto);
+            else
+                SeleccionaPerfil(PerfilDeNumero(texto.toInt()));
         },
         this);
     connect(estado_, &TEstadoIntake::cambiado, this, [this] { acciones_->SetLibre(estado_->Libre()); });
@@ -360,6 +362,8 @@ void TFMainVelmora::Escucha(CanalMensajes& canal)
             Recibe_Archivos(m.texto);
         else if (m.numero == MENSAJE_RECIBE_ARCHIVOS_NO_PROCESAR)
             Recibe_Archivos_NoProcesar(m.texto);
+        else if (m.numero == MENSAJE_CAMBIA_PERFIL)
+            estado_->Recibe(TEstadoIntake::Destino::Perfil, QString::number(m.wParam));
     });
 }
 

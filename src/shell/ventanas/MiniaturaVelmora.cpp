@@ -67,10 +67,15 @@ void TImagenMiniatura::paintEvent(QPaintEvent*)
 
 void TImagenMiniatura::DibujaEtiqueta(QPainter& pintor)
 {
+    pintor.setPen(palette().color(QPalette::WindowText));
+    DibujaTextoEtiqueta(pintor);
+}
+
+void TImagenMiniatura::DibujaTextoEtiqueta(QPainter& pintor)
+{
     QFont letra(QStringLiteral("Arial"));
     letra.setPointSize(8);
     pintor.setFont(letra);
-    pintor.setPen(palette().color(QPalette::WindowText));
     const QRect etiqueta = RectanguloEtiqueta(rect());
     const QString texto =
         pintor.fontMetrics().elidedText(entrada_.FNombre + entrada_.FExtension, Qt::ElideRight, etiqueta.width());
@@ -104,10 +109,16 @@ void TImagenMiniatura::DibujaDescartada(QPainter& pintor)
 
 void TImagenMiniatura::DibujaSeleccion(QPainter& pintor)
 {
+    // Yellow alone hardly shows on the light background: a dark edge outside it and a tinted label
+    // make the selected tile stand out at a glance.
     const QRect r = rect();
-    pintor.setPen(QPen(kAmarilloSeleccion, 3)); // yellow on the light background needs the width
-    pintor.drawRect(r.adjusted(2, 2, -2, -2));
-    qDrawShadeRect(&pintor, r, palette(), false, 1);
+    pintor.fillRect(RectanguloEtiqueta(r), palette().color(QPalette::Highlight));
+    pintor.setPen(palette().color(QPalette::HighlightedText));
+    DibujaTextoEtiqueta(pintor);
+    pintor.setPen(QPen(palette().color(QPalette::Highlight), 3));
+    pintor.drawRect(r.adjusted(1, 1, -2, -2));
+    pintor.setPen(QPen(kAmarilloSeleccion, 4));
+    pintor.drawRect(r.adjusted(5, 5, -5, -5));
 }
 
 void TImagenMiniatura::mouseReleaseEvent(QMouseEvent* evento)

@@ -54,6 +54,7 @@ protected:
 private:
     void DibujaEtiqueta(QPainter& pintor);
     void DibujaAviso(QPainter& pintor);
+    void DibujaTextoEtiqueta(QPainter& pintor); // the name in the pen already set
     void DibujaDescartada(QPainter& pintor);
     void DibujaSeleccion(QPainter& pintor);
 

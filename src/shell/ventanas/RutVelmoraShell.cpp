@@ -7,72 +7,62 @@
 #include "shell/ArgumentosArranque.h"
 #include "shell/CanalMensajes.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QTimer>
+#include <memory>
 
 namespace {
 
 // What a companion just started takes to listen.
 constexpr int kEsperaCambioPerfilMs = 1500;
 
-// Waits while the program keeps answering its own messages and paints its windows.
-void EsperaAtendiendo(int milisegundos)
-{
-    QDeadlineTimer plazo(milisegundos);
-    while (!plazo.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, int(plazo.remainingTime()));
-}
-
-// Polls the scanner's folder until two looks in a row count the same files.
-void RecopilaHastaQueNoCrezca(const QString& carpeta, QStringList& archivos)
-{
-    AvisoEspera aviso(QStringLiteral("Recopilando imágenes escaneadas..."));
-    int anterior = -1;
-    int cuenta = 0;
-    while (anterior != cuenta) {
-        anterior = cuenta;
-        EsperaAtendiendo(kEsperaCarpetaEscanerMs);
-        cuenta = RecopilaArchivosEscaneados(carpeta, archivos);
+// Looks at the scanner's folder every kEsperaCarpetaEscanerMs until two looks in a row count the same
+// files, then hands the files over and goes. Timer-driven: the window goes on answering meanwhile.
+class RecopilacionEscaner : public QObject {
+public:
+    RecopilacionEscaner(QString carpeta, QStringList archivos, std::function<void(const QStringList&)> hecho)
+            : carpeta_(std::move(carpeta)), archivos_(std::move(archivos)), hecho_(std::move(hecho)),
+              aviso_(std::make_unique<AvisoEspera>(QStringLiteral("Recopilando imágenes escaneadas...")))
+    {
+        mira_.setInterval(kEsperaCarpetaEscanerMs);
+        connect(&mira_, &QTimer::timeout, this, &RecopilacionEscaner::mira);
+        mira_.start();
     }
-}
 
-// The scanner button names a file of the folder it is filling; the same folder twice in a row is a
-// hand-off already under way, which the running window ends when it takes the files.
-void AnadeCarpetaEscaner(const QString& carpeta, QStringList& archivos, TClaseConfEscaner& config)
-{
-    if (carpeta == config.GetAvisionUltimaCarpetaEscaneada())
-        return;
-    config.SetAvisionUltimaCarpetaEscaneada(carpeta);
-    RecopilaHastaQueNoCrezca(carpeta, archivos);
-}
-
-// Tells the companion the profiles one after the other, in order, then runs `hecho`.
-void AvisaPerfilesEnOrden(QList<NumeroPerfil> perfiles, QObject& contexto, std::function<void()> hecho)
-{
-    if (perfiles.isEmpty())
-        return hecho();
-    const NumeroPerfil perfil = perfiles.takeFirst();
-    CambiaPerfil(perfil, contexto, [perfiles, &contexto, hecho = std::move(hecho)]() mutable {
-        AvisaPerfilesEnOrden(std::move(perfiles), contexto, std::move(hecho));
-    });
-}
-
-// The window of this process goes on running and the notices end on their own; a start that hands
-// its work to another process and ends has no window to keep answering, so it waits for them.
-void AvisaPerfiles(const QList<NumeroPerfil>& perfiles)
-{
-    if (perfiles.isEmpty())
-        return;
-    if (RecibeEsteProceso(PROGRAMA_VELMORA)) {
-        AvisaPerfilesEnOrden(perfiles, *QCoreApplication::instance(), [] {});
-        return;
+private:
+    void mira()
+    {
+        const int anterior = cuenta_;
+        cuenta_ = RecopilaArchivosEscaneados(carpeta_, archivos_);
+        if (cuenta_ != anterior)
+            return;
+        mira_.stop();
+        aviso_.reset();
+        hecho_(archivos_);
+        deleteLater();
     }
+
+    QString carpeta_;
+    QStringList archivos_;
+    std::function<void(const QStringList&)> hecho_;
+    std::unique_ptr<AvisoEspera> aviso_;
+    QTimer mira_;
+    int cuenta_ = 0;
+};
+
+// Work that ends on its own (it calls `hecho`). The window of this process goes on running meanwhile;
+// a start that hands its work to another process and ends has no window to keep answering, so it
+// waits for the work to end.
+using TareaAsincrona = std::function<void(std::function<void()> hecho)>;
+
+void SinDetenerLaVentana(const TareaAsincrona& tarea)
+{
+    if (RecibeEsteProceso(PROGRAMA_VELMORA))
+        return tarea([] {});
     QEventLoop bucle;
     bool terminado = false;
-    AvisaPerfilesEnOrden(perfiles, bucle, [&] {
+    tarea([&] {
         terminado = true;
         bucle.quit();
     });
@@ -106,20 +96,36 @@ bool EstaEjecutandose(const QString& mensaje, const QStringList& argumentos, TCl
         return true;
     }
     const OrdenArranque orden = AnalizaArgumentos(argumentos);
-    // The companion used to be the one that stored it; it may not be running at all.
-    if (!orden.perfiles.isEmpty())
-        config.SetPerfil(orden.perfiles.last());
-    AvisaPerfiles(orden.perfiles);
-    QStringList archivos = orden.archivos;
-    if (orden.escanerAvisa)
-        AnadeCarpetaEscaner(orden.carpetaEscaner, archivos, config);
-    EntregaArchivos(archivos);
+    // The running station stores each change in its own settings (this start may read other ones)
+    // and tells its companion, before it takes the files that follow.
+    for (NumeroPerfil perfil : orden.perfiles)
+        MandaMensajeCadena(PROGRAMA_VELMORA, MENSAJE_CAMBIA_PERFIL, {}, NumeroDe(perfil));
+    // The scanner button names a file of the folder it is filling; the same folder twice in a row is a
+    // hand-off already under way, which the running window ends when it takes the files.
+    if (!orden.escanerAvisa || orden.carpetaEscaner == config.GetAvisionUltimaCarpetaEscaneada()) {
+        EntregaArchivos(orden.archivos);
+        return true;
+    }
+    config.SetAvisionUltimaCarpetaEscaneada(orden.carpetaEscaner);
+    SinDetenerLaVentana([&orden](std::function<void()> hecho) {
+        new RecopilacionEscaner(orden.carpetaEscaner, orden.archivos, [hecho](const QStringList& archivos) {
+            EntregaArchivos(archivos);
+            hecho();
+        });
+    });
     return true;
 }
 
 QString ProgramaConfVelmora()
 {
     return QDir(VAR_ESCANER_APLICACION_PATH()).filePath(QStringLiteral("confvelmora"));
+}
+
+void CierraConfiguracionEscaner()
+{
+    // Nothing waits for the answer: the station is on its way out.
+    if (HandleConfVelmora())
+        MandaMensajeCadena(PROGRAMA_CONF_VELMORA, MENSAJE_CIERRA_COMPANERO, {}, 0, false);
 }
 
 bool LanzaConfiguracionEscaner()

@@ -87,10 +87,11 @@ protected:
         ASSERT_TRUE(EsperaHasta([] { return HandleVelmora(); })) << "the first instance never listened";
     }
 
-    // Runs a second start to its end and returns its exit code.
-    int Segunda(const QStringList& argumentos)
+    // Runs a second start (in the folder given, when one is) to its end and returns its exit code.
+    int Segunda(const QStringList& argumentos, const QString& carpeta = {})
     {
         QProcess segunda;
+        segunda.setWorkingDirectory(carpeta);
         segunda.setProcessChannelMode(QProcess::ForwardedChannels);
         segunda.start(testsupport::builtProgram("velmora"),
                       QStringList{"--mensajes-a", Ruta("mensajes2.txt")} + argumentos);
@@ -123,6 +124,10 @@ TEST_F(Arranque, SecondStartHandsItsFilesToTheFirstAndEnds)
     EXPECT_EQ(Segunda({a, b}), 0);
     EXPECT_TRUE(BandejaEs({a, b})) << Bandeja().join(", ").toStdString();
     EXPECT_TRUE(testsupport::readAll(Ruta("mensajes2.txt")).isEmpty()) << "a hand-off shows nothing";
+    // A name relative to the folder of the second start means a file of that folder.
+    const QString c = Imagen("escaner/c.jpg");
+    EXPECT_EQ(Segunda({"c.jpg"}, Ruta("escaner")), 0);
+    EXPECT_TRUE(BandejaEs({a, b, c})) << Bandeja().join(", ").toStdString();
 }
 
 TEST_F(Arranque, SecondStartWithANameTheListCannotCarryHandsNothingOver)
@@ -152,10 +157,16 @@ TEST_F(Arranque, CambiarChangesTheProfileBeforeTheFilesArrive)
 {
     ArrancaPrimera();
     const QString a = Imagen("img/a.jpg");
-    // A property batch without its record window waits in the tray under the new profile.
+    // A property batch without its record window waits in the tray under the new profile, which the
+    // running station keeps in its own settings, not in those of the start that asked for it.
+    const QString otros = Ruta("otros.ini");
+    testsupport::writeText(otros, "[GENERAL]\nPerfil=2\n");
+    qputenv("VELMORA_CONFIG", QFile::encodeName(otros));
     EXPECT_EQ(Segunda({"cambiar", "7", a}), 0);
+    qputenv("VELMORA_CONFIG", QFile::encodeName(ini_));
     EXPECT_TRUE(BandejaEs({a}));
     EXPECT_EQ(LeeIni(ini_, "GENERAL", "Perfil", {}), "7");
+    EXPECT_EQ(LeeIni(otros, "GENERAL", "Perfil", {}), "2");
 }
 
 TEST_F(Arranque, ScannerButtonHandsOverTheWholeFolderOnceItStopsGrowing)
@@ -179,6 +190,16 @@ TEST_F(Arranque, ScannerButtonOnTheFolderAlreadyUnderWayHandsOnlyTheNamedFiles)
     EscribeIni(ini_, "ESCANERES", "UltimaCarpetaEscaneada", Ruta("escaner") + "/");
     EXPECT_EQ(Segunda({c, "AV", x}), 0);
     EXPECT_TRUE(BandejaEs({c}));
+}
+
+TEST_F(Arranque, TheCompanionIsToldToCloseWhenTheStationEnds)
+{
+    // "--arranque" shows the window and ends as a closed window does.
+    primera_.start(testsupport::builtProgram("velmora"), {"--mensajes-a", Ruta("mensajes1.txt"), "--arranque"});
+    ASSERT_TRUE(primera_.waitForFinished(kPlazoMs));
+    EXPECT_EQ(primera_.exitCode(), 0);
+    EXPECT_TRUE(EsperaHasta([&] { return testsupport::readAll(Ruta("companero.txt")).contains("853\t0\t"); }))
+        << testsupport::readAll(Ruta("companero.txt")).toStdString();
 }
 
 TEST_F(Arranque, FirstInstanceTakesItsOwnArgumentsOnce)

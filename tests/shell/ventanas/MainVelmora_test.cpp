@@ -11,6 +11,7 @@
 #include "shell/CanalMensajes.h"
 #include "shell/ventanas/AplicacionVelmora.h"
 #include "shell/ventanas/BandejaPendientes.h"
+#include "shell/historico/Historico.h"
 #include "shell/ventanas/DatosEstacion.h"
 #include "shell/ventanas/MainVelmora.h"
 
@@ -21,12 +22,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -156,6 +160,47 @@ TEST_F(Ventana, ClientListActionOpensTheListOrSaysWhyNot)
     ASSERT_FALSE(mensajes_.mensajes().isEmpty());
     EXPECT_TRUE(mensajes_.mensajes().last().texto.contains("CLIENTES.DBF"))
         << mensajes_.mensajes().last().texto.toStdString();
+}
+
+TEST_F(Ventana, EnterInTheHistorySearchFindsTheNextMatchAndKeepsTheFocus)
+{
+    Abre();
+    for (const char* documento : {"11111111H", "22222222J", "11111111H"})
+        ventana_->Historico().AnadeAHistorico("DNI", documento);
+    ventana_->show();
+    ventana_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ventana_.get()));
+    auto* caja = Control<QLineEdit>("advEBuscarHistorico");
+    auto* rejilla = Control<QTableView>("DBadvGHIstorico");
+    caja->setFocus();
+    QTest::keyClicks(caja, "1111");
+    const int hallada = rejilla->currentIndex().row();
+
+    QTest::keyClick(caja, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), caja);
+    EXPECT_NE(rejilla->currentIndex().row(), hallada);
+    EXPECT_TRUE(rejilla->currentIndex().data().toString().contains("1111")
+                || rejilla->currentIndex().siblingAtColumn(1).data().toString().contains("1111"));
+}
+
+TEST_F(Ventana, RibbonCaptionsGiveWayToIconsOnANarrowWindow)
+{
+    Abre();
+    ventana_->resize(1280, 800);
+    ventana_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ventana_.get()));
+    auto* boton = Control<QToolButton>("acPendientesProcesarBoton");
+    ASSERT_NE(boton, nullptr);
+    EXPECT_EQ(boton->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    // At 800 pixels the captions would be cut: the icons stay, the caption is the tooltip.
+    ventana_->resize(800, 600);
+    QTest::qWait(50);
+    EXPECT_EQ(boton->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    EXPECT_FALSE(boton->toolTip().isEmpty());
+    EXPECT_LE(ventana_->minimumSizeHint().width(), 800);
+    ventana_->resize(1280, 800);
+    QTest::qWait(50);
+    EXPECT_EQ(boton->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
 }
 
 TEST_F(Ventana, RemoteModeAlwaysOnStartsRemoteAndCtrlRTogglesIt)
@@ -303,6 +348,12 @@ TEST_F(Ventana, DiscardingTheMarkedEntryRenumbersTheRest)
     EXPECT_EQ(bandeja.Entradas()[1]->nIndice, 1);
     EXPECT_EQ(bandeja.nIndexArchivo, 0);
     EXPECT_TRUE(QFileInfo::exists(Ruta("b.jpg"))) << "discarding leaves the file on disk";
+    // The entry the actions work on is the one drawn as selected, and a click on it deselects it.
+    EXPECT_TRUE(bandeja.Entradas()[0]->bSeleccionada);
+    EXPECT_FALSE(bandeja.Entradas()[1]->bSeleccionada);
+    bandeja.ThumbnailClick(bandeja.Entradas()[0]->oImagen);
+    EXPECT_FALSE(bandeja.HaySeleccion());
+    EXPECT_FALSE(bandeja.Entradas()[0]->bSeleccionada);
 }
 
 TEST_F(Ventana, ATileWithoutAPictureSaysWhy)
