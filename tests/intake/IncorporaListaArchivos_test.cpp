@@ -69,13 +69,13 @@ TEST_F(Incorporacion, DocumentosUnidosPdfYJpgPasanSuListaALaSuite)
 TEST_F(Incorporacion, LoQueLaSuiteNoPuedeRecibirQuedaEnLaBandejaYSeDicePorQue)
 {
     Ajusta(Ajuste::CerrarVelmora, "1");
-    IncorporaConPerfil(NumeroPerfil::PDF, {Ruta("sin-suite.pdf")});
+    IncorporaConPerfil(NumeroPerfil::PDF, {Fichero("sin-suite.pdf")});
     ArrancaSuite();
     Ajusta(Ajuste::EnviarANorvel, "0");
-    IncorporaConPerfil(NumeroPerfil::JPG, {Ruta("sin-envio.jpg")});
+    IncorporaConPerfil(NumeroPerfil::JPG, {Fichero("sin-envio.jpg")});
     Ajusta(Ajuste::EnviarANorvel, "1");
     Ajusta(Ajuste::Norvel, "0");
-    IncorporaConPerfil(NumeroPerfil::DocumentosUnidos, {Ruta("sin-norvel.jpg")});
+    IncorporaConPerfil(NumeroPerfil::DocumentosUnidos, {Fichero("sin-norvel.jpg")});
     EXPECT_FALSE(ventana_->cerrada) << "files still in the tray";
     Ajusta(Ajuste::Norvel, "1");
     IncorporaConPerfil(NumeroPerfil::PDF, {Ruta("enviado.pdf")});

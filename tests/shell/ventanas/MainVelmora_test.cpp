@@ -9,9 +9,9 @@
 #include "outside/messages/ServicioMensajesGuion.h"
 #include "outside/text/ListaArchivos.h"
 #include "shell/CanalMensajes.h"
+#include "shell/historico/Historico.h"
 #include "shell/ventanas/AplicacionVelmora.h"
 #include "shell/ventanas/BandejaPendientes.h"
-#include "shell/historico/Historico.h"
 #include "shell/ventanas/DatosEstacion.h"
 #include "shell/ventanas/MainVelmora.h"
 
@@ -451,10 +451,12 @@ TEST_F(Ventana, ProcessingHandsThePropertyBatchAfterThePdfOneAndKeepsTheProfile)
     QFile::remove(gone);
     EscribeIni(ini_, "GENERAL", "Perfil", QString::number(NumeroDe(NumeroPerfil::ArchivosElectronicos)));
     ventana_->Accion("acPendientesProcesar")->trigger();
-    // The PDF is passed on; the property batch has no record window here and waits in the tray.
+    // The PDF goes first but no suite runs to take it, and the property batch has no record window
+    // here: both wait in the tray under their profiles.
     TBandejaPendientes& bandeja = ventana_->Bandeja();
-    ASSERT_EQ(bandeja.Archivos(), QStringList{finca});
-    EXPECT_EQ(bandeja.Entradas()[0]->nPerfil, NumeroPerfil::Fincas);
+    ASSERT_EQ(bandeja.Archivos(), (QStringList{pdf, finca}));
+    EXPECT_EQ(bandeja.Entradas()[0]->nPerfil, NumeroPerfil::PDF);
+    EXPECT_EQ(bandeja.Entradas()[1]->nPerfil, NumeroPerfil::Fincas);
     EXPECT_EQ(LeeIni(ini_, "GENERAL", "Perfil", {}), "4");
 }
 
@@ -464,9 +466,12 @@ TEST_F(Ventana, FilesReceivedGoToTheTrayAndMissingOnesAreReported)
     const QString a = Imagen("a.jpg");
     ventana_->Recibe_Archivos(a + ";" + Ruta("falta.jpg") + ";" + Ruta("sin-punto-y-coma.jpg"));
     EXPECT_EQ(ventana_->Bandeja().Archivos(), QStringList{a});
-    ASSERT_EQ(mensajes_.mensajes().size(), 1);
+    // The missing file is reported; the identity intake is not built here, so the notice says why the
+    // file stays in the tray.
+    ASSERT_EQ(mensajes_.mensajes().size(), 2);
     EXPECT_TRUE(mensajes_.mensajes()[0].texto.contains("falta.jpg"));
     EXPECT_FALSE(mensajes_.mensajes()[0].texto.contains("sin-punto-y-coma.jpg"));
+    EXPECT_TRUE(mensajes_.mensajes()[1].texto.endsWith("quedan en la bandeja de pendientes."));
     EXPECT_EQ(LeeIni(ini_, "ESCANERES", "UltimaCarpetaEscaneada", "-"), "");
 }
 
