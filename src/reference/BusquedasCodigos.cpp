@@ -33,8 +33,11 @@ bool buscaLugar(TTabla& tabla, const QString& columna, const QString& nombre, Ti
 {
     if (TBBusca(tabla, {columna, nombre.trimmed()}, true))
         return true;
+    const QString buscada = FormaBuscada(nombre, tipo);
+    if (buscada.isEmpty())
+        return false;
     for (tabla.First(); !tabla.Eof(); tabla.Next())
-        if (EsNombreDeLugar(nombre, tabla.FieldByName(columna)->AsString(), tipo))
+        if (EsNombreDeLugar(buscada, tabla.FieldByName(columna)->AsString()))
             return true;
     return false;
 }

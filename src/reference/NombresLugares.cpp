@@ -45,12 +45,16 @@ const QHash<QString, QString>& nombresUsuales(TipoLugar tipo)
 
 } // namespace
 
-bool EsNombreDeLugar(const QString& nombre, const QString& nombreTabla, TipoLugar tipo)
+QString FormaBuscada(const QString& nombre, TipoLugar tipo)
 {
     const QString buscado = TIndiceSugerencias::Pliega(nombre);
-    if (buscado.isEmpty())
+    return nombresUsuales(tipo).value(buscado, buscado);
+}
+
+bool EsNombreDeLugar(const QString& oficial, const QString& nombreTabla)
+{
+    if (oficial.isEmpty())
         return false;
-    const QString oficial = nombresUsuales(tipo).value(buscado, buscado);
     const QString deTabla = TIndiceSugerencias::Pliega(nombreTabla);
     if (deTabla == oficial)
         return true;

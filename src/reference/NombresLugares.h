@@ -8,5 +8,8 @@
 
 enum class TipoLugar { Provincia, Municipio };
 
-// Compares a name with the name a table row holds, by the rules above.
-bool EsNombreDeLugar(const QString& nombre, const QString& nombreTabla, TipoLugar tipo);
+// A name as the rows are compared with it: folded, and in its official form when it is a usual one.
+// Made once per search; empty for a name that can match nothing.
+QString FormaBuscada(const QString& nombre, TipoLugar tipo);
+// Whether the name a table row holds is that place, by the rules above.
+bool EsNombreDeLugar(const QString& formaBuscada, const QString& nombreTabla);
