@@ -144,26 +144,28 @@ private:
                               .arg(servidor_));
     }
 
-    void descargaEn(const QString& nombre, const QString& ruta, bool conVentana)
+    // Whether the server has the file; any other failure is an error of the update.
+    bool descargaEn(const QString& nombre, const QString& ruta, bool conVentana)
     {
         QString motivo;
-        const bool descargado = conVentana ? DescargarFichero(propietario_, direccion(nombre), ruta, &motivo)
-                                           : DescargarFichero(direccion(nombre), ruta, {}, &motivo);
-        if (!descargado)
+        const FinDescarga fin = conVentana ? DescargaFichero(propietario_, direccion(nombre), ruta, &motivo)
+                                           : DescargaFichero(direccion(nombre), ruta, {}, &motivo);
+        if (fin == FinDescarga::Fallida)
             throw FalloDescarga(motivo.toStdString());
+        return fin == FinDescarga::Descargado;
     }
 
     // The archive, in a private folder of this update (the data folder is shared), once it matches
-    // the SHA-256 the server publishes beside it as "<archive>.sha256"; empty when none arrived.
+    // the SHA-256 the server publishes beside it as "<archive>.sha256"; empty when the server has no
+    // such archive.
     QString descarga(const QString& nombre)
     {
         const QString huella = descargas_.filePath(nombre + QStringLiteral(".sha256"));
-        descargaEn(nombre + QStringLiteral(".sha256"), huella, false);
-        const QByteArray publicada = huellaPublicada(huella);
+        const bool hayHuella = descargaEn(nombre + QStringLiteral(".sha256"), huella, false);
         const QString ruta = descargas_.filePath(nombre);
-        descargaEn(nombre, ruta, true);
-        if (!QFileInfo::exists(ruta))
+        if (!descargaEn(nombre, ruta, true))
             return {};
+        const QByteArray publicada = hayHuella ? huellaPublicada(huella) : QByteArray();
         if (publicada.isEmpty() || HuellaSha256(ruta) != publicada) {
             QFile::remove(ruta);
             throw Rechazo(

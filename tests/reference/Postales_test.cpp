@@ -195,13 +195,31 @@ TEST_F(Postales, MissingDataFolderIsToldAndNothingIsFetched)
     EXPECT_TRUE(servidor_.pedidos().isEmpty());
 }
 
-TEST_F(Postales, ServerDownOrArchiveMissingEndsInTheDownloadError)
+TEST_F(Postales, AnArchiveTheServerLacksIsToldForTheMainTableOnlyAndTheOtherSetIsStillFetched)
+{
+    sirve(QStringLiteral("POSTALES2.ZIP"), archivoPostales());
+    ActualizaTablaPostales(nullptr); // the server answers 404 for the main archive
+    EXPECT_EQ(servidor_.pedidos(), pedidosDe({"POSTALES.ZIP", "POSTALES2.ZIP"}));
+    EXPECT_EQ(avisos(),
+              QStringList({QStringLiteral("No se ha encontrado el fichero de postales a actualizar"), kCorrecto}));
+    EXPECT_FALSE(existe(kTablaPostal));
+    EXPECT_TRUE(existe(QStringLiteral("Postales/POSTAL18.DBF")));
+
+    QFile::remove(enDatos(QStringLiteral("Postales/POSTAL18.DBF")));
+    ponPrincipal();
+    servidor_.sirve(kRutaAlmacen + QStringLiteral("POSTALES2.ZIP"), {}, "404 Not Found");
+    ActualizaTablaPostales(nullptr); // nothing is said of a missing second set
+    EXPECT_EQ(avisos().size(), 2);
+    EXPECT_TRUE(archivosQueQuedan().isEmpty());
+    EXPECT_EQ(guion_.esperasAbiertas(), 0);
+}
+
+TEST_F(Postales, ServerDownEndsInTheDownloadError)
 {
     ponPostales();
-    ActualizaTablaPostales(nullptr); // the server answers 404
     configura(QStringLiteral("http://127.0.0.1:1/"), true, true);
     ActualizaTablaPostales(nullptr); // nothing listens there
-    EXPECT_EQ(avisos(), QStringList({kErrorDescarga, kErrorDescarga}));
+    EXPECT_EQ(avisos(), QStringList({kErrorDescarga}));
     EXPECT_FALSE(existe(kTablaPostal));
     EXPECT_TRUE(archivosQueQuedan().isEmpty());
     EXPECT_EQ(guion_.esperasAbiertas(), 0);

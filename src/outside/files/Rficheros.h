@@ -86,11 +86,20 @@ bool DireccionDeDescargaSegura(const QUrl& direccion);
 // The file's SHA-256 in lower-case hexadecimal; empty when it cannot be read.
 QByteArray HuellaSha256(const QString& fichero);
 
+// How a download ended: the file written, the server has no file at that address (HTTP 404 or 410),
+// or any other failure.
+enum class FinDescarga { Descargado, NoExiste, Fallida };
+
 // Downloads an http(s) address into the file, replacing it only when the whole body arrived. An HTTP
-// error, a connection that fails, a body shorter than announced and a cancel return false with the
-// reason in `motivo` and leave the file as it was.
+// error, a connection that fails, a body shorter than announced and a cancel leave the file as it was,
+// with the reason in `motivo`.
+FinDescarga DescargaFichero(const QString& direccion, const QString& fichero, const ProgresoDescarga& progreso = {},
+                            QString* motivo = nullptr);
+// The same with a progress window and its cancel button, owned by `propietario`.
+FinDescarga DescargaFichero(QWidget* propietario, const QString& direccion, const QString& fichero,
+                            QString* motivo = nullptr);
+// Whether the download wrote the file.
 bool DescargarFichero(const QString& direccion, const QString& fichero, const ProgresoDescarga& progreso = {},
                       QString* motivo = nullptr);
-// The same with a progress window and its cancel button, owned by `propietario`.
 bool DescargarFichero(QWidget* propietario, const QString& direccion, const QString& fichero,
                       QString* motivo = nullptr);

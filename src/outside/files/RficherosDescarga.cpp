@@ -38,11 +38,7 @@ public:
     // Waits for the end of the transfer; the reason of a failure, or empty.
     QString espera()
     {
-        reloj_.start(consultaCancelar);
-        if (!respuesta_->isFinished())
-            bucle_.exec();
-        reloj_.stop();
-        guarda();
+        termina();
         if (cancelada_)
             return QStringLiteral("Descarga cancelada");
         if (!errorEscritura_.isEmpty())
@@ -53,7 +49,23 @@ public:
         return {};
     }
 
+    // Whether the server answered that it has no such file.
+    bool noExiste() const
+    {
+        return respuesta_->error() == QNetworkReply::ContentNotFoundError
+            || respuesta_->error() == QNetworkReply::ContentGoneError;
+    }
+
 private:
+    void termina()
+    {
+        reloj_.start(consultaCancelar);
+        if (!respuesta_->isFinished())
+            bucle_.exec();
+        reloj_.stop();
+        guarda();
+    }
+
     void guarda()
     {
         if (!respuesta_->isOpen() || !errorEscritura_.isEmpty())
@@ -91,22 +103,32 @@ private:
     QString errorEscritura_;
 };
 
-QString descarga(const QString& direccion, const QString& fichero, const ProgresoDescarga& progreso)
+FinDescarga descarga(const QString& direccion, const QString& fichero, const ProgresoDescarga& progreso,
+                     QString& motivo)
 {
     const QUrl url(direccion, QUrl::StrictMode);
     const QString esquema = url.scheme().toLower();
-    if (!url.isValid() || (esquema != QStringLiteral("http") && esquema != QStringLiteral("https")))
-        return QStringLiteral("Dirección de descarga no válida: %1").arg(direccion);
+    if (!url.isValid() || (esquema != QStringLiteral("http") && esquema != QStringLiteral("https"))) {
+        motivo = QStringLiteral("Dirección de descarga no válida: %1").arg(direccion);
+        return FinDescarga::Fallida;
+    }
     // Unbuffered: a short write in QSaveFile's final flush is not reported by commit().
     QSaveFile salida(fichero);
-    if (!salida.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return QStringLiteral("No se puede escribir %1: %2").arg(fichero, salida.errorString());
+    if (!salida.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        motivo = QStringLiteral("No se puede escribir %1: %2").arg(fichero, salida.errorString());
+        return FinDescarga::Fallida;
+    }
     Descarga transferencia(url, salida, progreso);
-    if (QString error = transferencia.espera(); !error.isEmpty())
-        return QStringLiteral("%1: %2").arg(direccion, error);
-    if (!salida.commit())
-        return QStringLiteral("No se puede escribir %1: %2").arg(fichero, salida.errorString());
-    return {};
+    if (QString error = transferencia.espera(); !error.isEmpty()) {
+        motivo = QStringLiteral("%1: %2").arg(direccion, error);
+        return transferencia.noExiste() ? FinDescarga::NoExiste : FinDescarga::Fallida;
+    }
+    if (!salida.commit()) {
+        motivo = QStringLiteral("No se puede escribir %1: %2").arg(fichero, salida.errorString());
+        return FinDescarga::Fallida;
+    }
+    motivo.clear();
+    return FinDescarga::Descargado;
 }
 
 } // namespace
@@ -128,16 +150,17 @@ QByteArray HuellaSha256(const QString& fichero)
     return huella.result().toHex();
 }
 
-bool DescargarFichero(const QString& direccion, const QString& fichero, const ProgresoDescarga& progreso,
-                      QString* motivo)
+FinDescarga DescargaFichero(const QString& direccion, const QString& fichero, const ProgresoDescarga& progreso,
+                            QString* motivo)
 {
-    const QString error = descarga(direccion, fichero, progreso);
+    QString error;
+    const FinDescarga fin = descarga(direccion, fichero, progreso, error);
     if (motivo != nullptr)
         *motivo = error;
-    return error.isEmpty();
+    return fin;
 }
 
-bool DescargarFichero(QWidget* propietario, const QString& direccion, const QString& fichero, QString* motivo)
+FinDescarga DescargaFichero(QWidget* propietario, const QString& direccion, const QString& fichero, QString* motivo)
 {
     QProgressDialog ventana(QStringLiteral("Descargando %1...").arg(QFileInfo(fichero).fileName()),
                             QStringLiteral("&Cancelar"), 0, 0, propietario);
@@ -153,5 +176,16 @@ bool DescargarFichero(QWidget* propietario, const QString& direccion, const QStr
         }
         cancelar = ventana.wasCanceled();
     };
-    return DescargarFichero(direccion, fichero, progreso, motivo);
+    return DescargaFichero(direccion, fichero, progreso, motivo);
+}
+
+bool DescargarFichero(const QString& direccion, const QString& fichero, const ProgresoDescarga& progreso,
+                      QString* motivo)
+{
+    return DescargaFichero(direccion, fichero, progreso, motivo) == FinDescarga::Descargado;
+}
+
+bool DescargarFichero(QWidget* propietario, const QString& direccion, const QString& fichero, QString* motivo)
+{
+    return DescargaFichero(propietario, direccion, fichero, motivo) == FinDescarga::Descargado;
 }
