@@ -178,18 +178,26 @@ QString referenciaLeida(const QString& leida)
     return empate ? QString() : hallada;
 }
 
+// "Nº" and its spellings. Recognised text makes the small raised "º" one or two stray signs ("N*",
+// "N?", "NC", "N2£"), among them a "2", "9" or "S" that only the separator after the sign tells from
+// the number's first digit ("N2 1" is number 1, "N21" is no reading, "Nº1" is 1); the sign may be lost
+// ("N: 12").
+const QString kSignoNumero =
+    QStringLiteral(R"((?:N *[^\s\d:]{0,2}(?:[29S][^\s\d:]?)?\.?(?=[ :])|N\.?[º°]|NUMERO|NUM\.))");
+
 void datosRegistrales(const Texto& t, LecturaNotaSimple& l)
 {
     static const QRegularExpression registro(
-        QStringLiteral(
-            R"(REGISTRO DE LA PROPIEDAD (?:DE )?([A-ZÑ][A-ZÑ' -]*?)(?:,? *(?:N *[º°O*?]+\.?|N\.º|NUMERO|NUM\.) *(\d+))? *$)"),
+        QStringLiteral(R"(REGISTRO DE LA PROPIEDAD (?:DE )?([A-ZÑ][A-ZÑ' -]*?)(?:,? *%1 *(\d+))? *$)")
+            .arg(kSignoNumero),
         Opcion::MultilineOption);
     const QRegularExpressionMatch r = registro.match(t.llano);
     l.plazaRegistro = t.escrito(r, 1);
     l.numeroRegistro = r.captured(2);
 
-    static const QRegularExpression finca = patron(
-        R"(\bFINCA (?:REGISTRAL )?(?:DE [A-ZÑ' -]+? )?(?:N *[º°O*?]+\.?|N\.º|NUMERO|NUM\.) *:? *(\d[\d.]*)(?: *\/ *(\d+))?)");
+    static const QRegularExpression finca =
+        patron(QStringLiteral(R"(\bFINCA (?:REGISTRAL )?(?:DE [A-ZÑ' -]+? )?%1 *:? *(\d[\d.]*)(?: *\/ *(\d+))?)")
+                   .arg(kSignoNumero));
     const QRegularExpressionMatch f = finca.match(t.llano);
     l.numeroFinca = soloCifras(f.captured(1));
     l.subfinca = f.captured(2);

@@ -86,6 +86,35 @@ TEST(LecturaNotaSimple, NothingIsInvented)
         EXPECT_TRUE((nada.*campo.valor).isEmpty()) << campo.elemento;
 }
 
+// "Nº" as scans come out of the recogniser: the sign is read as stray marks or as a digit that only
+// a separator tells from the number.
+TEST(LecturaNotaSimple, NumberSignAsRecognised)
+{
+    struct Caso {
+        const char* registro;
+        const char* plaza;
+        const char* numeroRegistro;
+        const char* finca;
+        const char* numeroFinca;
+    };
+    const Caso casos[] = {
+        {"REGISTRO DE LA PROPIEDAD DE MOTRIL N2 1", "MOTRIL", "1", "FINCA DE MOTRIL N9: 76432", "76432"},
+        {"REGISTRO DE LA PROPIEDAD DE MADRID N?2 4", "MADRID", "4", "FINCA DE MADRID N?: 9514/18", "9514"},
+        {"REGISTRO DE LA PROPIEDAD DE GRANADA N2£ 1", "GRANADA", "1", "FINCA DE GRANADA NC: 55247", "55247"},
+        {"REGISTRO DE LA PROPIEDAD DE ALCALÁ DE HENARES N 2", "ALCALÁ DE HENARES", "2", "FINCA DE MOTRIL N: 12", "12"},
+        {"REGISTRO DE LA PROPIEDAD DE MÁLAGA Nº1", "MÁLAGA", "1", "FINCA N.º 7", "7"},
+        // the sign read as a digit and joined to the number: no reading
+        {"REGISTRO DE LA PROPIEDAD DE MÁLAGA N21", "", "", "FINCA DE MOTRIL N254248", ""},
+    };
+    for (const Caso& caso : casos) {
+        const QString texto = QString::fromUtf8(caso.registro) + u'\n' + QString::fromUtf8(caso.finca);
+        const LecturaNotaSimple leida = LeeNotaSimple({texto});
+        EXPECT_EQ(leida.plazaRegistro, QString::fromUtf8(caso.plaza)) << caso.registro;
+        EXPECT_EQ(leida.numeroRegistro, QLatin1String(caso.numeroRegistro)) << caso.registro;
+        EXPECT_EQ(leida.numeroFinca, QLatin1String(caso.numeroFinca)) << caso.finca;
+    }
+}
+
 // The whole analyzer with the cadastre service of the settings on this machine.
 TEST(AnalizadorPropio, GivesTheRegistryNoteXmlWithTheCadastreSection)
 {
