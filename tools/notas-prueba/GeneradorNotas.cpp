@@ -254,6 +254,9 @@ void EscribeNotaPdf(const NotaInventada& nota, const QString& fichero)
 QImage NotaEscaneada(const NotaInventada& nota)
 {
     QImage hoja(QSize(2480, 3508), QImage::Format_Grayscale8);
+    // The type is laid out in points: the sheet needs its resolution for them to come out at size.
+    hoja.setDotsPerMeterX(qRound(kPuntosPorPulgada / 0.0254));
+    hoja.setDotsPerMeterY(qRound(kPuntosPorPulgada / 0.0254));
     hoja.fill(QColor(245, 245, 245));
     {
         QPainter pintor(&hoja);
