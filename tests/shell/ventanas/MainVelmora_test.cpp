@@ -185,7 +185,7 @@ TEST_F(Ventana, EnterInTheHistorySearchFindsTheNextMatchAndKeepsTheFocus)
 
 TEST_F(Ventana, RibbonCaptionsGiveWayToIconsOnANarrowWindow)
 {
-    Abre();
+    Abre("[CONEXION_REMOTA]\nServidor=1\n");
     ventana_->resize(1280, 800);
     ventana_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(ventana_.get()));
@@ -194,13 +194,18 @@ TEST_F(Ventana, RibbonCaptionsGiveWayToIconsOnANarrowWindow)
     EXPECT_EQ(boton->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
     // At 800 pixels the captions would be cut: the icons stay, the caption is the tooltip.
     ventana_->resize(800, 600);
-    QTest::qWait(50);
+    EXPECT_TRUE(EsperaHasta([&] { return ventana_->minimumSizeHint().width() <= 800; }));
     EXPECT_EQ(boton->toolButtonStyle(), Qt::ToolButtonIconOnly);
     EXPECT_FALSE(boton->toolTip().isEmpty());
-    EXPECT_LE(ventana_->minimumSizeHint().width(), 800);
+    // The remote-mode caption wraps instead of being cut.
+    auto* modo = Control<QPushButton>("advSBModoRemoto");
+    ASSERT_TRUE(modo->isVisible());
+    const QRect lineas = modo->fontMetrics().boundingRect(QRect(0, 0, modo->width() - 12, 10000),
+                                                          Qt::AlignCenter | Qt::TextWordWrap, modo->text());
+    EXPECT_LE(lineas.width(), modo->width());
+    EXPECT_TRUE(EsperaHasta([&] { return lineas.height() <= modo->height(); }));
     ventana_->resize(1280, 800);
-    QTest::qWait(50);
-    EXPECT_EQ(boton->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    EXPECT_TRUE(EsperaHasta([&] { return boton->toolButtonStyle() == Qt::ToolButtonTextBesideIcon; }));
 }
 
 TEST_F(Ventana, RemoteModeAlwaysOnStartsRemoteAndCtrlRTogglesIt)
