@@ -39,4 +39,7 @@ public:
     virtual bool PuedeCerrarEscaner() = 0;
     // Closes the main window, which ends the program.
     virtual void Cierra() = 0;
+
+    // Enters a processed document in the history (the caller checks that the history is on).
+    virtual void AnadeAHistorico(const QString& tipoDocumento, const QString& documento) = 0;
 };

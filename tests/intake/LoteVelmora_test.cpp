@@ -46,8 +46,9 @@ protected:
     {
         ASSERT_TRUE(dir_.isValid());
         const QString ini = Ruta("Velmora.ini");
-        // Profile 2 reads identity cards; with no identity intake in this build its files wait in the tray.
+        // Profile 2 reads identity cards; with no client table to store them in, they wait in the tray.
         EscribeIni(ini, "GENERAL", "Perfil", QString::number(NumeroDe(NumeroPerfil::DNI)));
+        EscribeIni(ini, "NORVEL", "Norvel", "0");
         EscribeIni(ini, "CARPETAS", "Imagenes", Ruta("Imagenes"));
         EscribeIni(ini, "ESCANERES", "TwainResolucion", "50");
         EscribeIni(ini, "LOTE", "Dispositivo", "test:0");

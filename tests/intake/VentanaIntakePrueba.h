@@ -40,6 +40,10 @@ public:
     void CuentaProceso() override { ++nNumeroProcesos; }
     bool PuedeCerrarEscaner() override { return --nNumeroProcesos < 1; }
     void Cierra() override { cerrada = true; }
+    void AnadeAHistorico(const QString& tipo, const QString& documento) override
+    {
+        historico.append(tipo + u' ' + documento);
+    }
 
     TClaseConfEscaner config;
     int tag = kModoLocal;
@@ -48,6 +52,7 @@ public:
     QList<NumeroPerfil> perfilesAvisados;
     int nNumeroProcesos = 0;
     bool cerrada = false;
+    QStringList historico;
 };
 
 class IntakePrueba : public ::testing::Test {

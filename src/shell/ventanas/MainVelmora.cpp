@@ -3,6 +3,7 @@
 #include "clients/ventanas/ListadoClientes.h"
 #include "intake/EscaneoDocumentos.h"
 #include "intake/EstadoIntake.h"
+#include "intake/IncorporaIdentidad.h"
 #include "intake/IncorporaListaArchivos.h"
 #include "outside/config/ConfEscaner.h"
 #include "outside/config/ConfNorvel.h"
@@ -55,6 +56,7 @@ TFMainVelmora::TFMainVelmora(TDatosEstacion& datos, const QString& ficheroHistor
 {
     historico_ = std::make_unique<THistorico>(this, ficheroHistorico);
     incorporacion_ = std::make_unique<TIncorporacion>(*this);
+    RegistraIntakesDeIdentidad(*this, *incorporacion_);
     estado_ = new TEstadoIntake(
         [this](TEstadoIntake::Destino destino, const QString& texto) {
             if (destino == TEstadoIntake::Destino::Procesar)
@@ -369,7 +371,14 @@ void TFMainVelmora::Escucha(CanalMensajes& canal)
 
 void TFMainVelmora::Recibe_Archivos(const QString& texto)
 {
-    estado_->Recibe(TEstadoIntake::Destino::Procesar, texto);
+    // A scan made while the client record window is open belongs to that window's client.
+    if (!IncorporaEnFichaAbierta(*this, texto))
+        estado_->Recibe(TEstadoIntake::Destino::Procesar, texto);
+}
+
+void TFMainVelmora::AnadeAHistorico(const QString& tipoDocumento, const QString& documento)
+{
+    historico_->AnadeAHistorico(tipoDocumento, documento);
 }
 
 void TFMainVelmora::Recibe_Archivos_NoProcesar(const QString& texto)

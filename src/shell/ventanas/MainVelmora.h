@@ -72,6 +72,7 @@ public:
     void CambiaPerfil(NumeroPerfil perfil) override;
     void CuentaProceso() override { ++nNumeroProcesos; }
     void Cierra() override { close(); }
+    void AnadeAHistorico(const QString& tipoDocumento, const QString& documento) override;
 
     // Lists from other processes (messages 0x850 and 0x851), handled once the station is free.
     void Escucha(CanalMensajes& canal);

@@ -39,7 +39,8 @@ protected:
             QDir(dir_.path()).mkpath(carpeta);
         QFile(Ruta("run")).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         ini_ = Ruta("Velmora.ini");
-        testsupport::writeText(ini_, "[GENERAL]\nPerfil=3\n");
+        // Identity cards with no client table to store them in: the files handed over wait in the tray.
+        testsupport::writeText(ini_, "[GENERAL]\nPerfil=3\n[NORVEL]\nNorvel=0\n");
         // The test talks to the instances through the same per-user channel folder.
         for (const auto& [nombre, carpeta] :
              {std::pair{"XDG_RUNTIME_DIR", "run"}, {"XDG_DATA_HOME", "data"}, {"XDG_CONFIG_HOME", "config"}}) {

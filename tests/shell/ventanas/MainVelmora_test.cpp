@@ -2,6 +2,7 @@
 // remote-mode toggle, profile changes told to the companion, and the error handler's filter.
 #include "TestSupport.h"
 
+#include "identity/ventanas/PreguntaImagenPrincipal.h"
 #include "intake/EstadoIntake.h"
 #include "intake/IncorporaListaArchivos.h"
 #include "outside/config/FicheroIni.h"
@@ -35,11 +36,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <signal.h>
-
-// A record window as the intake opens them; only its class name matters here.
-class TFFichaDNI : public QWidget {
-    Q_OBJECT
-};
 
 namespace {
 
@@ -233,7 +229,8 @@ TEST_F(Ventana, RemoteModeAlwaysOnStartsRemoteAndCtrlRTogglesIt)
 TEST_F(Ventana, ClosesAfterABatchOnlyWithoutRecordWindowsOrOtherBatches)
 {
     TFMainVelmora& ventana = Abre();
-    TFFichaDNI ficha;
+    // A record window as the intake opens them.
+    TFPreguntaImagenPrincipal ficha(nullptr, {}, {}, {}, {});
     ficha.show();
     ventana.nNumeroProcesos = 1;
     EXPECT_FALSE(ventana.PuedeCerrarEscaner());
@@ -467,16 +464,16 @@ TEST_F(Ventana, ProcessingHandsThePropertyBatchAfterThePdfOneAndKeepsTheProfile)
 
 TEST_F(Ventana, FilesReceivedGoToTheTrayAndMissingOnesAreReported)
 {
-    Abre("[ESCANERES]\nUltimaCarpetaEscaneada=/tmp/escaner/\n");
+    Abre("[GENERAL]\nPerfil=3\n[NORVEL]\nNorvel=0\n[ESCANERES]\nUltimaCarpetaEscaneada=/tmp/escaner/\n");
     const QString a = Imagen("a.jpg");
     ventana_->Recibe_Archivos(a + ";" + Ruta("falta.jpg") + ";" + Ruta("sin-punto-y-coma.jpg"));
     EXPECT_EQ(ventana_->Bandeja().Archivos(), QStringList{a});
-    // The missing file is reported; the identity intake is not built here, so the notice says why the
-    // file stays in the tray.
+    // The missing file is reported; with no client table to store identity documents in, the notice
+    // says why the file stays in the tray.
     ASSERT_EQ(mensajes_.mensajes().size(), 2);
     EXPECT_TRUE(mensajes_.mensajes()[0].texto.contains("falta.jpg"));
     EXPECT_FALSE(mensajes_.mensajes()[0].texto.contains("sin-punto-y-coma.jpg"));
-    EXPECT_TRUE(mensajes_.mensajes()[1].texto.endsWith("quedan en la bandeja de pendientes."));
+    EXPECT_EQ(mensajes_.mensajes()[1].texto, "Esta opción solo funciona si tiene Norvel instalado");
     EXPECT_EQ(LeeIni(ini_, "ESCANERES", "UltimaCarpetaEscaneada", "-"), "");
 }
 
@@ -520,5 +517,3 @@ TEST(AEErrorException, ShowsValueAndGeneralErrorsAndSilencesConnectionKinds)
 }
 
 } // namespace
-
-#include "MainVelmora_test.moc"
