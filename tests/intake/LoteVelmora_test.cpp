@@ -6,13 +6,11 @@
 #include "outside/config/NumeroPerfil.h"
 #include "shell/CanalMensajes.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
@@ -24,13 +22,7 @@ const QString kVelmora = QStringLiteral(VELMORA_PROGRAMA);
 
 bool EsperaHasta(const std::function<bool()>& condicion)
 {
-    QDeadlineTimer plazo(kPlazoMs);
-    while (!condicion()) {
-        if (plazo.hasExpired())
-            return false;
-        QThread::msleep(100);
-    }
-    return true;
+    return testsupport::waitUntil(condicion, kPlazoMs);
 }
 
 QStringList Limpias(QStringList rutas)

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -80,6 +81,17 @@ void runOnWorker(const std::function<void()>& trabajo)
     while (!hilo->isFinished())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     hilo->wait();
+}
+
+bool waitUntil(const std::function<bool()>& condicion, int plazoMs)
+{
+    const QDeadlineTimer plazo(plazoMs);
+    while (!condicion()) {
+        if (plazo.hasExpired())
+            return false;
+        QThread::msleep(100);
+    }
+    return true;
 }
 
 std::optional<bool> otherUserCanRead(const QString& path)

@@ -34,6 +34,10 @@ QByteArray readAll(const QString& path);
 // the work talks to, for instance), and returns once it is done.
 void runOnWorker(const std::function<void()>& trabajo);
 
+// Polls `condicion` until it holds or `plazoMs` pass (this thread only sleeps meanwhile: for waiting
+// on other processes); its last answer.
+bool waitUntil(const std::function<bool()>& condicion, int plazoMs);
+
 // Whether another user (uid 65534, none of our groups) may open the file for reading; nullopt when
 // this process cannot act as another user (it is not root).
 std::optional<bool> otherUserCanRead(const QString& path);

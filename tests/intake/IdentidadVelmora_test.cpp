@@ -1,0 +1,177 @@
+// Identity documents through the running station, with real processes: the faces of an invented
+// card (and a passport page), rendered and scanned, are handed to a running velmora with message
+// 0x850; the client ends in the suite's table with its container, the history holds the document and
+// the suite's program (played by record-args) gets "/SCND" with the number.
+#include "TestSupport.h"
+
+#include "clients/EstructuraClientes.h"
+#include "dbase/Table.h"
+#include "outside/config/FicheroIni.h"
+#include "outside/config/NumeroPerfil.h"
+#include "outside/text/ListaArchivos.h"
+#include "outside/text/Rvarias.h"
+#include "reference/BaseDemo.h"
+#include "shell/CanalMensajes.h"
+#include "tools/documentos-prueba/DocumentosPrueba.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace {
+
+using namespace documentosprueba;
+
+constexpr int kPlazoMs = 120000;
+const QString kVelmora = QStringLiteral(VELMORA_PROGRAMA);
+
+bool EsperaHasta(const std::function<bool()>& condicion)
+{
+    return testsupport::waitUntil(condicion, kPlazoMs);
+}
+
+class IdentidadVelmora : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        ASSERT_TRUE(CargaFuenteZona()) << "the OCR-B font (fonts-ocr-b) is missing";
+        for (const char* carpeta : {"run", "data", "config", "norvel", "xml", "escaner", "suite", "ejecutando"})
+            QDir(dir_.path()).mkpath(carpeta);
+        QFile(Ruta("run")).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        RegistraEstructuraClientes();
+        ConstruyeBaseDemo(Ruta("norvel"));
+
+        // The suite's program is record-args under a name of this test's own; a long-lived process
+        // with that name makes it count as running.
+        const QString suite = "norvelia-" + QFileInfo(dir_.path()).fileName();
+        ASSERT_TRUE(QFile::copy(testsupport::builtProgram("record-args"), Ruta("suite/" + suite)));
+        ASSERT_TRUE(QFile::copy("/bin/sleep", Ruta("ejecutando/" + suite)));
+        suiteEnEjecucion_.start(Ruta("ejecutando/" + suite), {"600"});
+        ASSERT_TRUE(suiteEnEjecucion_.waitForStarted());
+
+        ini_ = Ruta("Velmora.ini");
+        for (const auto& [seccion, clave, valor] : {std::tuple{"NORVEL", "Norvel", QStringLiteral("1")},
+                                                    {"NORVEL", "Alias", Ruta("norvel")},
+                                                    {"NORVEL", "EnviarANorvel", QStringLiteral("1")},
+                                                    {"NORVEL", "Programa", Ruta("suite/" + suite)},
+                                                    {"CARPETAS", "Imagenes", Ruta("escaner")},
+                                                    {"CARPETAS", "ImagenesXML", Ruta("xml")},
+                                                    {"PROCESO", "OCRAutomaticamente", QStringLiteral("1")},
+                                                    {"PROCESO", "MostrarSiempreFichaDNI", QStringLiteral("0")},
+                                                    {"PROCESO", "AvisarDNICaducado", QStringLiteral("0")},
+                                                    {"PROCESO", "Historico", QStringLiteral("1")}})
+            EscribeIni(ini_, seccion, clave, valor);
+
+        entorno_.insert("VELMORA_CONFIG", ini_);
+        entorno_.insert("RECORD_ARGS_FILE", Ruta("suite.txt"));
+        if (!entorno_.contains("QT_QPA_PLATFORM"))
+            entorno_.insert("QT_QPA_PLATFORM", "offscreen");
+        for (const auto& [nombre, carpeta] :
+             {std::pair{"XDG_RUNTIME_DIR", "run"}, {"XDG_DATA_HOME", "data"}, {"XDG_CONFIG_HOME", "config"}}) {
+            entorno_.insert(nombre, Ruta(carpeta));
+            anteriores_.append({nombre, qgetenv(nombre)});
+            qputenv(nombre, QFile::encodeName(Ruta(carpeta)));
+        }
+        // A stand-in companion, so the station starts none of its own.
+        companero_.setProcessEnvironment(entorno_);
+        companero_.start(testsupport::builtProgram("velmora-canal-prueba"),
+                         {PROGRAMA_CONF_VELMORA, Ruta("companero.txt")});
+        ASSERT_TRUE(companero_.waitForReadyRead(kPlazoMs));
+    }
+
+    void TearDown() override
+    {
+        for (QProcess* proceso : {&velmora_, &companero_, &suiteEnEjecucion_}) {
+            if (proceso->state() == QProcess::NotRunning)
+                continue;
+            proceso->kill();
+            proceso->waitForFinished();
+        }
+        for (const auto& [nombre, valor] : anteriores_)
+            qputenv(nombre, valor);
+    }
+
+    QString Ruta(const QString& relativa) const { return QDir(dir_.path()).filePath(relativa); }
+
+    void Arranca(NumeroPerfil perfil)
+    {
+        EscribeIni(ini_, "GENERAL", "Perfil", QString::number(NumeroDe(perfil)));
+        velmora_.setProcessEnvironment(entorno_);
+        velmora_.setProcessChannelMode(QProcess::ForwardedChannels);
+        velmora_.start(kVelmora, {"--mensajes-a", Ruta("mensajes.txt")});
+        ASSERT_TRUE(velmora_.waitForStarted());
+        ASSERT_TRUE(EsperaHasta([] { return HandleVelmora(); })) << "the station never listened";
+    }
+
+    // A face as the scanner gives it, written into the scan folder.
+    QString Escanea(const QString& nombre, const QImage& cara)
+    {
+        QRandomGenerator azar(7);
+        const QString ruta = Ruta("escaner/" + nombre);
+        testsupport::writeText(ruta, EscaneaEnCama(cara, Escaneo{}, azar));
+        return ruta;
+    }
+
+    void Entrega(const QStringList& archivos)
+    {
+        ASSERT_TRUE(MandaMensajeCadena(PROGRAMA_VELMORA, MENSAJE_RECIBE_ARCHIVOS, UneListaArchivos(archivos)));
+    }
+
+    // The lines record-args wrote for the suite's program, once it has been started.
+    QStringList LlamadaSuite()
+    {
+        EsperaHasta([this] { return QFileInfo::exists(Ruta("suite.txt")); });
+        return QString::fromUtf8(testsupport::readAll(Ruta("suite.txt"))).split(u'\n', Qt::SkipEmptyParts);
+    }
+
+    std::optional<dbase::Record> Cliente(const QString& neto) const
+    {
+        const auto tabla = dbase::Table::open(Ruta("norvel/CLIENTES.DBF").toStdString());
+        return tabla.seek("DNI_NETO", {dbase::Value(neto.toStdString())});
+    }
+
+    QByteArray Historico() const
+    {
+        QDirIterator ficheros(Ruta("data"), {"Historico.xml"}, QDir::Files, QDirIterator::Subdirectories);
+        return ficheros.hasNext() ? testsupport::readAll(ficheros.next()) : QByteArray();
+    }
+
+    void CompruebaCliente(const Documento& d, const QString& numero)
+    {
+        // The suite hears of the batch once it is over.
+        EXPECT_EQ(LlamadaSuite(), (QStringList{"/SCND", numero + ";"}));
+        const auto cliente = Cliente(d.neto);
+        ASSERT_TRUE(cliente.has_value()) << "messages: " << testsupport::readAll(Ruta("mensajes.txt")).toStdString();
+        EXPECT_EQ(cliente->text("APELLIDOS"), d.apellidosZona().replace(u'<', u' ').simplified().toStdString());
+        const qint64 codigo = cliente->integer("CODCLIENTE").value_or(0);
+        EXPECT_TRUE(QFileInfo::exists(Ruta("xml/D%1.XML").arg(codigo)));
+        EXPECT_TRUE(Historico().contains(d.neto.toUtf8()));
+    }
+
+    QTemporaryDir dir_;
+    QString ini_;
+    QProcessEnvironment entorno_ = QProcessEnvironment::systemEnvironment();
+    QList<std::pair<const char*, QByteArray>> anteriores_;
+    QProcess velmora_;
+    QProcess companero_;
+    QProcess suiteEnEjecucion_;
+};
+
+TEST_F(IdentidadVelmora, LasDosCarasDeUnaTarjetaNuevaSonUnClienteGuardado)
+{
+    QRandomGenerator azar(20261213);
+    const Documento d = InventaDocumento(Clase::DNINuevo, azar);
+    Arranca(NumeroPerfil::DNINuevo);
+    Entrega({Escanea("anverso.jpg", DibujaAnverso(d, 300)), Escanea("reverso.jpg", DibujaCaraConZona(d, 300))});
+    CompruebaCliente(d, FormateaDNI(d.neto));
+    EXPECT_EQ(velmora_.state(), QProcess::Running);
+}
+
+} // namespace
