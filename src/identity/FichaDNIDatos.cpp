@@ -498,6 +498,8 @@ TDNIStruct RegistroDeValores(const ValoresFicha& valores, bool completo, const T
         r.NumeroDocumento2.clear();
         r.TipoDocumento2 = 0;
     }
+    if (!PuedeTenerConyuge(r.EstadoCivil))
+        r.CodigoConyuge = 0; // divorced, widowed or single: the link ends with the save
     r.DNI = DNI_Neto(r.NumeroDocumento);
     r.DNI2 = DNI_Neto(r.NumeroDocumento2);
     r.FechaValidez = std::max(valores.value(QStringLiteral("DTPOFechaValidez")).toDouble(), 0.0);
@@ -506,7 +508,7 @@ TDNIStruct RegistroDeValores(const ValoresFicha& valores, bool completo, const T
 
 // ---- Enablement ----
 
-QHash<QString, EstadoControl> Habilitacion(const ValoresFicha& valores, bool completo)
+QHash<QString, EstadoControl> Habilitacion(const ValoresFicha& valores, bool completo, bool conyugeNuevo)
 {
     const auto posicion = [&](const char* control) { return valores.value(nombre(control), -1).toInt(); };
     const auto marcada = [&](const char* control) { return valores.value(nombre(control)).toBool(); };
@@ -528,8 +530,13 @@ QHash<QString, EstadoControl> Habilitacion(const ValoresFicha& valores, bool com
     estado[QStringLiteral("advEOtraActividad")].habilitado = posicion("advCBActividad") == kActividadOtras;
     estado[QStringLiteral("advEConyugeOtraActividad")].habilitado =
         posicion("advCBConyugeActividad") == kActividadOtras;
-    for (const char* c : {"advCBConyugeRegimen", "advGBDatosConyuge", "advGBConyugeBuscar", "advGBConyugeNuevo"})
+    for (const char* c : {"advCBConyugeRegimen", "advGBConyugeBuscar", "advGBConyugeNuevo"})
         estado[nombre(c)].habilitado = conConyuge;
+    estado[QStringLiteral("advGBDatosConyuge")].habilitado = conConyuge || conyugeNuevo;
+    for (const char* c : {"advGBConyugeBuscar", "advGBConyugeNuevo", "advGBAceptar", "advGBCancelar"})
+        estado[nombre(c)].visible = !conyugeNuevo;
+    for (const char* c : {"advGBConyugeGuardar", "advGBConyugeCancelar", "advLConyuge_"})
+        estado[nombre(c)].visible = conyugeNuevo;
     estado[QStringLiteral("advEConyugeApellidoSoltera")].habilitado = posicion("advCBConyugeSexo") == 1;
     return estado;
 }

@@ -121,7 +121,8 @@ NumerosIniciales NumerosAlAbrir(const TDNIStruct& registro, bool esDNI);
 // ---- Saving ----
 
 // The record the client routines store, from the values of the active panel (reduced or full) and
-// of the pages. Keeps `base`'s fields that no control shows (texts read, images, dates read).
+// of the pages. Keeps `base`'s fields that no control shows (texts read, images, dates read). A
+// civil status that allows no spouse links none.
 TDNIStruct RegistroDeValores(const ValoresFicha& valores, bool completo, const TDNIStruct& base);
 
 // ---- Enablement ----
@@ -131,8 +132,9 @@ struct EstadoControl {
     bool visible = true;
 };
 // The state of every control that a rule governs, from the current values. `completo` says which
-// client panel is active. "TSConyuge" stands for the spouse page.
-QHash<QString, EstadoControl> Habilitacion(const ValoresFicha& valores, bool completo);
+// client panel is active; `conyugeNuevo` that a new spouse is being entered, when the client can be
+// neither accepted nor left. "TSConyuge" stands for the spouse page.
+QHash<QString, EstadoControl> Habilitacion(const ValoresFicha& valores, bool completo, bool conyugeNuevo = false);
 
 // ---- Document number ----
 

@@ -261,4 +261,48 @@ TEST(FichaDNIDatos, Habilitacion)
     EXPECT_TRUE(Habilitacion(v, false)["advENombre1"].habilitado);
 }
 
+// Which civil status allows a spouse, and the page while a new spouse is being entered.
+TEST(FichaDNIDatos, HabilitacionDelConyuge)
+{
+    const struct {
+        int estadoCivil;
+        bool nuevo;
+        bool conConyuge; // regime, search and new enabled
+        bool grupo;
+    } casos[] = {
+        {0, false, false, false}, {1, false, true, true},   {2, false, true, true},   {3, false, false, false},
+        {4, false, false, false}, {5, false, false, false}, {6, false, false, false}, {7, false, true, true},
+        {1, true, true, true},    {5, true, false, true},
+    };
+    for (const auto& c : casos) {
+        ValoresFicha v = ValoresDeRegistro(registroCompleto(), false);
+        v["advCBConyugeEstadoCivil"] = c.estadoCivil;
+        auto estado = Habilitacion(v, true, c.nuevo);
+        const std::string caso = std::to_string(c.estadoCivil) + (c.nuevo ? " new" : "");
+        EXPECT_EQ(PuedeTenerConyuge(c.estadoCivil), c.conConyuge) << caso;
+        EXPECT_EQ(estado["advCBConyugeRegimen"].habilitado, c.conConyuge) << caso;
+        EXPECT_EQ(estado["advGBConyugeBuscar"].habilitado, c.conConyuge) << caso;
+        EXPECT_EQ(estado["advGBDatosConyuge"].habilitado, c.grupo) << caso;
+        for (const char* boton : {"advGBConyugeBuscar", "advGBConyugeNuevo", "advGBAceptar", "advGBCancelar"})
+            EXPECT_EQ(estado[boton].visible, !c.nuevo) << caso << " " << boton;
+        for (const char* entrada : {"advGBConyugeGuardar", "advGBConyugeCancelar", "advLConyuge_"})
+            EXPECT_EQ(estado[entrada].visible, c.nuevo) << caso << " " << entrada;
+    }
+    ValoresFicha v = ValoresDeRegistro(registroCompleto(), false);
+    v["advCBConyugeSexo"] = 0;
+    EXPECT_FALSE(Habilitacion(v, true)["advEConyugeApellidoSoltera"].habilitado);
+    v["advCBConyugeSexo"] = 1;
+    EXPECT_TRUE(Habilitacion(v, true)["advEConyugeApellidoSoltera"].habilitado);
+}
+
+// A client saved divorced, widowed or single keeps no spouse, whatever the page still holds.
+TEST(FichaDNIDatos, SinEstadoDeCasadoNoHayConyuge)
+{
+    for (int estado = 0; estado < ListaEstadosCiviles().size(); ++estado) {
+        ValoresFicha v = ValoresDeRegistro(registroCompleto(), false);
+        v["advCBConyugeEstadoCivil"] = estado;
+        EXPECT_EQ(RegistroDeValores(v, true, TDNIStruct{}).CodigoConyuge, PuedeTenerConyuge(estado) ? 40 : 0) << estado;
+    }
+}
+
 } // namespace

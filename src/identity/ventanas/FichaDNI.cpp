@@ -6,6 +6,8 @@
 #include "clients/ContenedoresCliente.h"
 #include "clients/DMEscanerClientes.h"
 #include "clients/GuardadoClientes.h"
+#include "clients/Matrimonios.h"
+#include "clients/ventanas/ListadoClientes.h"
 #include "identity/ContenedoresDNI.h"
 #include "identity/ImagenesArchivadas.h"
 #include "identity/informes/ImpresionDNI.h"
@@ -218,7 +220,7 @@ void TFFichaDNI::FichaClienteNueva(bool reducido)
     if (!reducido)
         tag_ = 0;
     muestraValores(ValoresClienteNuevo(registro_, ui->advCBTipoDocumento->currentIndex()));
-    ActualizaComponentes();
+    cargaConyugeDeCliente(0);
 }
 
 void TFFichaDNI::RecuperaFichaCliente(bool /*reducido*/)
@@ -228,6 +230,7 @@ void TFFichaDNI::RecuperaFichaCliente(bool /*reducido*/)
     ui->advGBNuevo->setEnabled(true);
     const TDNIStruct cliente = RegistroDeCliente(modulo.CDSCliente);
     muestraValores(ValoresDeRegistro(cliente, false));
+    cargaConyugeDeCliente(cliente.CodigoConyuge);
     try {
         QString principal;
         QString archivados;
@@ -361,7 +364,7 @@ void TFFichaDNI::muestraValores(const ValoresFicha& valores)
 
 void TFFichaDNI::ActualizaComponentes()
 {
-    const auto estados = Habilitacion(leeValores(), completo_);
+    const auto estados = Habilitacion(leeValores(), completo_, conyuge_.EnNuevo());
     for (auto e = estados.cbegin(); e != estados.cend(); ++e) {
         if (e.key() == u"TSConyuge") {
             ui->advPCPaginas->setTabVisible(ui->advPCPaginas->indexOf(ui->TSConyuge), e->visible);
@@ -378,6 +381,9 @@ void TFFichaDNI::ActualizaComponentes()
         if (etiqueta->buddy())
             etiqueta->setVisible(!etiqueta->buddy()->isHidden());
     }
+    const QString aviso = conyuge_.Aviso(tag_, PuedeTenerConyuge(ui->advCBConyugeEstadoCivil->currentIndex()));
+    ui->LMensajeConyugeDNI_->setText(aviso);
+    ui->LMensajeConyugeDNI_->setVisible(!aviso.isEmpty());
 }
 
 void TFFichaDNI::conectaControles()
@@ -403,8 +409,13 @@ void TFFichaDNI::conectaControles()
                          QStringLiteral("Crear una nueva ficha"))) {
             tag_ = 0;
             ui->advGBNuevo->setEnabled(false);
+            ActualizaComponentes();
         }
     });
+    connect(ui->advGBConyugeBuscar, &QPushButton::clicked, this, &TFFichaDNI::buscaConyuge);
+    connect(ui->advGBConyugeNuevo, &QPushButton::clicked, this, &TFFichaDNI::nuevoConyuge);
+    connect(ui->advGBConyugeCancelar, &QPushButton::clicked, this, &TFFichaDNI::cancelaConyuge);
+    connect(ui->advGBConyugeGuardar, &QPushButton::clicked, this, &TFFichaDNI::guardaConyuge);
     connect(ui->SBOCR, &QToolButton::clicked, this, &TFFichaDNI::resumenOCR);
     for (QLineEdit* caja :
          {ui->advEDocumento, ui->advEDocumento1, ui->advEDocumento2, ui->advEApellidos, ui->advEApellidos1})
@@ -491,6 +502,8 @@ bool TFFichaDNI::eventFilter(QObject* objeto, QEvent* evento)
             saleDeDocumento(static_cast<QLineEdit*>(w));
         else if (w == ui->advEApellidos || w == ui->advEApellidos1)
             saleDeApellidos(static_cast<QLineEdit*>(w));
+        else if (w == ui->advEConyugeDocumento)
+            saleDeDocumentoConyuge();
         enSalida_ = false;
     }
     return QDialog::eventFilter(objeto, evento);
@@ -583,6 +596,119 @@ void TFFichaDNI::recuperaSiConfirma(const QString& pregunta, const QString& expl
 {
     if (Mensaje_SiNo(this, pregunta, explicacion, QStringLiteral("Atención: ")))
         RecuperaFichaCliente(!ConfiguracionActual().GetReconocerTodo());
+}
+
+// ---- Spouse ----
+
+int TFFichaDNI::sexoCliente() const
+{
+    return (completo_ ? ui->advCBSexo : ui->advCBSexo1)->currentIndex();
+}
+
+DatosConyuge TFFichaDNI::leeConyuge() const
+{
+    DatosConyuge d;
+    d.sexo = ui->advCBConyugeSexo->currentIndex();
+    d.nombre = SinControles(ui->advEConyugeNombre->text());
+    d.apellidos = SinControles(ui->advEConyugeApellidos->text());
+    d.apellidoSoltera = SinControles(ui->advEConyugeApellidoSoltera->text());
+    d.tipoDocumento = ui->advCBConyugeTipoDocumento->currentIndex();
+    d.documento = SinControles(ui->advEConyugeDocumento->text());
+    d.nacionalidad = ui->advCBConyugeNacionalidad->currentText();
+    d.actividad = ui->advCBConyugeActividad->currentData().toInt();
+    d.otraActividad = SinControles(ui->advEConyugeOtraActividad->text());
+    return d;
+}
+
+void TFFichaDNI::CargaDatosConyuge(const DatosConyuge& d)
+{
+    ui->advGBDatosConyuge->setProperty("Tag", conyuge_.Codigo());
+    ui->advCBConyugeSexo->setCurrentIndex(d.sexo < ui->advCBConyugeSexo->count() ? d.sexo : -1);
+    ui->advEConyugeNombre->setText(d.nombre);
+    ui->advEConyugeApellidos->setText(d.apellidos);
+    ui->advEConyugeApellidoSoltera->setText(d.apellidoSoltera);
+    ui->advCBConyugeTipoDocumento->setCurrentIndex(d.tipoDocumento);
+    ui->advEConyugeDocumento->setText(d.documento);
+    if (d.nacionalidad.isEmpty())
+        ui->advCBConyugeNacionalidad->setCurrentIndex(-1);
+    else
+        TClaseCodPostales::Selecciona(*ui->advCBConyugeNacionalidad, d.nacionalidad);
+    QStringList actividades;
+    for (int i = 0; i < ui->advCBConyugeActividad->count(); ++i)
+        actividades << ui->advCBConyugeActividad->itemText(i);
+    // No activity stored selects none, not the first entry with a 0 in it.
+    ui->advCBConyugeActividad->setCurrentIndex(d.actividad > 0 ? BuscaActividadPorCodigo(actividades, d.actividad)
+                                                               : -1);
+    ui->advEConyugeOtraActividad->setText(d.otraActividad);
+    ActualizaComponentes();
+}
+
+void TFFichaDNI::VaciaConyuge()
+{
+    CargaDatosConyuge(PaginaConyuge::Vacio(sexoCliente()));
+}
+
+void TFFichaDNI::cargaConyugeDeCliente(int codigoConyuge)
+{
+    try {
+        CargaDatosConyuge(conyuge_.CargaCliente(tag_, codigoConyuge, sexoCliente()));
+    } catch (const std::exception& e) {
+        // The link stays as stored; only the spouse's data could not be shown.
+        Mensaje_Error(this, QStringLiteral("No se ha podido leer el cónyuge: ") + QString::fromUtf8(e.what()),
+                      kTituloDocumento);
+        VaciaConyuge();
+    }
+}
+
+void TFFichaDNI::buscaConyuge()
+{
+    TFListadoClientes listado(this);
+    if (listado.exec() != QDialog::Accepted || listado.nCodCliente <= 0)
+        return;
+    try {
+        DatosConyuge datos;
+        if (conyuge_.Elige(int(listado.nCodCliente), tag_, datos))
+            CargaDatosConyuge(datos);
+    } catch (const std::exception& e) {
+        Mensaje_Error(this, QString::fromUtf8(e.what()), kTituloDocumento);
+    }
+}
+
+void TFFichaDNI::nuevoConyuge()
+{
+    conyuge_.Nuevo();
+    VaciaConyuge();
+    ui->advEConyugeNombre->setFocus(Qt::OtherFocusReason);
+}
+
+void TFFichaDNI::cancelaConyuge()
+{
+    conyuge_.Cancela();
+    VaciaConyuge();
+    ui->advCBConyugeEstadoCivil->setFocus(Qt::OtherFocusReason);
+}
+
+void TFFichaDNI::guardaConyuge()
+{
+    const DatosConyuge datos = leeConyuge();
+    if (conyuge_.Guarda(datos, CargaClienteEsStruct(true)))
+        ui->advCBConyugeEstadoCivil->setFocus(Qt::OtherFocusReason);
+    CargaDatosConyuge(datos);
+}
+
+void TFFichaDNI::saleDeDocumentoConyuge()
+{
+    QLineEdit* caja = ui->advEConyugeDocumento;
+    if (caja->text().trimmed().isEmpty())
+        return;
+    ValidaDocumento(caja, ui->advCBConyugeTipoDocumento, true);
+    try {
+        DatosConyuge datos;
+        if (conyuge_.BuscaPorDocumento(caja->text(), tag_, panel(completo_).documento->text(), datos))
+            CargaDatosConyuge(datos);
+    } catch (const std::exception& e) {
+        Mensaje_Error(this, QString::fromUtf8(e.what()), kTituloDocumento);
+    }
 }
 
 // ---- Saving ----
@@ -684,6 +810,8 @@ bool TFFichaDNI::preguntaSalir()
 
 void TFFichaDNI::reject()
 {
+    if (conyuge_.EnNuevo())
+        return; // the new spouse is saved or cancelled first
     if (ui->advPImagenes2->isVisible()) {
         MostrarArchivada(false);
         return;

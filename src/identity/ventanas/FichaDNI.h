@@ -3,6 +3,7 @@
 // it to a client of the suite's tables, completes it and saves it with its images. What the controls
 // mean lives in FichaDNIDatos; this class copies values between the form and the record, asks the
 // questions and calls the client routines.
+#include "clients/PaginaConyuge.h"
 #include "identity/DNIStruct.h"
 #include "identity/FichaDNIDatos.h"
 
@@ -42,6 +43,11 @@ public:
     void RecuperaFichaCliente(bool reducido);
     void ActualizaComponentes();
     void CargaActividades();
+
+    // The spouse page: its controls from the spouse's data (and the linked code into the group's
+    // Tag), and emptied for the client's sex.
+    void CargaDatosConyuge(const DatosConyuge& datos);
+    void VaciaConyuge();
 
     bool ValidaDocumento(QLineEdit* caja, QComboBox* lista, bool preguntar);
     TDNIStruct CargaClienteEsStruct(bool completo);
@@ -102,6 +108,14 @@ private:
     void recuperaSiConfirma(const QString& pregunta, const QString& explicacion);
     void siguienteTrasDocumento(QLineEdit* caja);
     void vaAPagina(int pagina, const char* foco);
+    int sexoCliente() const;
+    DatosConyuge leeConyuge() const;
+    void cargaConyugeDeCliente(int codigoConyuge);
+    void buscaConyuge();
+    void nuevoConyuge();
+    void cancelaConyuge();
+    void guardaConyuge();
+    void saleDeDocumentoConyuge();
     void resumenOCR();
     void buscaMunicipio();
 
@@ -126,6 +140,7 @@ private:
     std::unique_ptr<TClaseCodPostales> oPaises;
     std::unique_ptr<TClaseCodPostales> oNacimiento;
     std::unique_ptr<TClaseCodPostales> oDireccion;
+    PaginaConyuge conyuge_{this};
     bool reconocimiento_;
     bool completo_;
     bool esDNI_;

@@ -2,6 +2,7 @@
 
 #include "clients/DMEscanerClientes.h"
 #include "clients/EstructuraClientes.h"
+#include "clients/ventanas/ListadoClientes.h"
 #include "dbase/Table.h"
 #include "identity/ContenedoresDNI.h"
 #include "identity/ImagenesArchivadas.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -89,6 +91,32 @@ protected:
     std::uint32_t cuentaClientes() const
     {
         return dbase::Table::open(norvel("CLIENTES.DBF").toStdString()).recordCount();
+    }
+    // CONYUGE/ESTADOCIVI/REGIMEN of a client.
+    std::string enlace(qint64 codigo) const
+    {
+        const auto tabla = dbase::Table::open(norvel("CLIENTES.DBF").toStdString());
+        const auto r = tabla.seek("CODIGO", {dbase::Value(std::int64_t(codigo))});
+        if (!r)
+            return "none";
+        return std::to_string(r->integer("CONYUGE").value_or(0)) + "/"
+            + std::to_string(r->integer("ESTADOCIVI").value_or(0)) + "/"
+            + std::to_string(r->integer("REGIMEN").value_or(0));
+    }
+    // When the client list opens, picks the client at the typed document number.
+    static void eligeEnListado(TFFichaDNI& ficha, const QString& documento)
+    {
+        auto* reloj = new QTimer(&ficha);
+        QObject::connect(reloj, &QTimer::timeout, reloj, [reloj, documento] {
+            auto* listado = qobject_cast<TFListadoClientes*>(QApplication::activeModalWidget());
+            if (!listado || !listado->isVisible())
+                return;
+            reloj->stop();
+            reloj->deleteLater();
+            QTest::keyClicks(listado->findChild<QLineEdit*>("advEDocumento1"), documento);
+            QTest::mouseClick(listado->findChild<QPushButton*>("advGBAceptar"), Qt::LeftButton);
+        });
+        reloj->start(5);
     }
     // The rows of a container file: Clase (principal) or Descripcion and Orden (archive).
     static QStringList filas(const QString& fichero, const char* columna)
@@ -375,6 +403,129 @@ TEST_F(FichaDNITest, UnGuardadoFallidoDejaLaFichaAbiertaYNoDuplicaElCliente)
     EXPECT_EQ(cuentaClientes(), antes + 1);
     EXPECT_EQ(clientePorDNI("12345678Z")->integer("CODCLIENTE").value_or(0), codigo);
     EXPECT_EQ(filas(xml(QString("D%1.XML").arg(codigo)), "Clase"), (QStringList{"DNIA", "DNIR", "FICHA"}));
+}
+
+// Spouses of the demo database: 1 and 2 married, 3 and 4 married, 5 a widow.
+
+TEST_F(FichaDNITest, ElConyugeElegidoEnLaListaQuedaEnlazadoAlAceptar)
+{
+    TFFichaDNI ficha(nullptr, true, anverso, reverso, leido("99999905E"), true);
+    abre(ficha);
+    ASSERT_EQ(ficha.Tag(), 5);
+    auto* grupo = control<QWidget>(ficha, "advGBDatosConyuge");
+    EXPECT_FALSE(grupo->isEnabled()) << "a widow has no spouse";
+    EXPECT_FALSE(control<QPushButton>(ficha, "advGBConyugeBuscar")->isEnabled());
+    QTest::keyClick(&ficha, Qt::Key_F3);
+    auto* estado = control<QComboBox>(ficha, "advCBConyugeEstadoCivil");
+    ASSERT_TRUE(estado->hasFocus());
+    estado->setCurrentIndex(1);
+    control<QComboBox>(ficha, "advCBConyugeRegimen")->setCurrentIndex(1);
+    EXPECT_TRUE(grupo->isEnabled());
+
+    // The client itself is refused; client 3, married to 4, is taken and the operator told.
+    eligeEnListado(ficha, "99999905");
+    pulsa(ficha, "advGBConyugeBuscar");
+    EXPECT_TRUE(dijo("Un cliente no puede ser su propio cónyuge"));
+    EXPECT_EQ(grupo->property("Tag").toInt(), 0);
+    eligeEnListado(ficha, "Y9999903");
+    pulsa(ficha, "advGBConyugeBuscar");
+    EXPECT_EQ(grupo->property("Tag").toInt(), 3);
+    EXPECT_EQ(control<QLineEdit>(ficha, "advEConyugeApellidos")->text(), "EXEMPLU TEST");
+    EXPECT_EQ(control<QComboBox>(ficha, "advCBConyugeTipoDocumento")->currentIndex(), 2);
+    EXPECT_EQ(control<QComboBox>(ficha, "advCBConyugeSexo")->currentIndex(), 1);
+    EXPECT_TRUE(control<QLineEdit>(ficha, "advEConyugeApellidoSoltera")->isEnabled());
+    auto* aviso = control<QLabel>(ficha, "LMensajeConyugeDNI_");
+    EXPECT_TRUE(aviso->isVisible());
+    EXPECT_EQ(aviso->text(), "El cliente 3 figura como cónyuge del cliente 4, que al aceptar quedará divorciado.");
+    EXPECT_EQ(enlace(4), "3/1/2") << "nothing written before accepting";
+
+    pulsa(ficha, "advGBAceptar");
+    ASSERT_EQ(ficha.result(), QDialog::Accepted);
+    EXPECT_EQ(enlace(5), "3/1/1");
+    EXPECT_EQ(enlace(3), "5/1/1");
+    EXPECT_EQ(enlace(4), "0/3/0");
+    EXPECT_TRUE(std::any_of(guion.mensajes().begin(), guion.mensajes().end(),
+                            [](const Mensaje& m) { return m.texto.contains("ya no figura como cónyuge"); }));
+}
+
+// A new spouse entered on the page: the client can be neither accepted nor left meanwhile; cancelled,
+// nothing is linked; saved, it is a new client linked on accepting.
+TEST_F(FichaDNITest, UnConyugeNuevoSeCancelaOSeGuardaConLaDireccionDelCliente)
+{
+    TFFichaDNI ficha(nullptr, true, anverso, reverso, leido("99999901H"), true);
+    abre(ficha);
+    ASSERT_EQ(ficha.Tag(), 1);
+    auto* grupo = control<QWidget>(ficha, "advGBDatosConyuge");
+    EXPECT_EQ(grupo->property("Tag").toInt(), 2);
+    EXPECT_EQ(control<QLineEdit>(ficha, "advEConyugeApellidos")->text(), "MUESTRA SIMULADO");
+    EXPECT_TRUE(control<QLabel>(ficha, "LMensajeConyugeDNI_")->isHidden());
+
+    QTest::keyClick(&ficha, Qt::Key_F3);
+    pulsa(ficha, "advGBConyugeNuevo");
+    EXPECT_EQ(grupo->property("Tag").toInt(), 0);
+    EXPECT_TRUE(control<QLineEdit>(ficha, "advEConyugeApellidos")->text().isEmpty());
+    EXPECT_EQ(control<QComboBox>(ficha, "advCBConyugeSexo")->currentIndex(), 0) << "opposite to the client's";
+    EXPECT_TRUE(control<QLineEdit>(ficha, "advEConyugeNombre")->hasFocus());
+    for (const char* oculto : {"advGBAceptar", "advGBCancelar", "advGBConyugeBuscar", "advGBConyugeNuevo"})
+        EXPECT_FALSE(control<QWidget>(ficha, oculto)->isVisible()) << oculto;
+    for (const char* visible : {"advGBConyugeGuardar", "advGBConyugeCancelar", "advLConyuge_"})
+        EXPECT_TRUE(control<QWidget>(ficha, visible)->isVisible()) << visible;
+    QTest::keyClick(&ficha, Qt::Key_Escape);
+    EXPECT_TRUE(ficha.isVisible()) << "Escape does not leave the client meanwhile";
+
+    pulsa(ficha, "advGBConyugeCancelar");
+    EXPECT_TRUE(control<QWidget>(ficha, "advGBAceptar")->isVisible());
+    EXPECT_EQ(grupo->property("Tag").toInt(), 0);
+    EXPECT_EQ(control<QLabel>(ficha, "LMensajeConyugeDNI_")->text(),
+              "Al aceptar, el cliente 2 dejará de figurar como cónyuge y quedará divorciado.");
+
+    const std::uint32_t antes = cuentaClientes();
+    pulsa(ficha, "advGBConyugeNuevo");
+    escribe(ficha, "advEConyugeNombre", "ALBERTO");
+    escribe(ficha, "advEConyugeApellidos", "SEGUNDO ESPOSO");
+    guion.responde(true); // the client's address
+    pulsa(ficha, "advGBConyugeGuardar");
+    EXPECT_TRUE(dijo("Quiere asignar al cónyuge la misma dirección asignada al cliente escaneado?"));
+    const int nuevo = grupo->property("Tag").toInt();
+    EXPECT_EQ(nuevo, int(antes) + 1);
+    EXPECT_EQ(cuentaClientes(), antes + 1);
+    EXPECT_EQ(enlace(nuevo), "0/0/0") << "linked only on accepting";
+    EXPECT_TRUE(control<QWidget>(ficha, "advGBAceptar")->isVisible());
+
+    pulsa(ficha, "advGBAceptar");
+    ASSERT_EQ(ficha.result(), QDialog::Accepted);
+    EXPECT_EQ(enlace(1), std::to_string(nuevo) + "/1/1");
+    EXPECT_EQ(enlace(nuevo), "1/1/1");
+    EXPECT_EQ(enlace(2), "0/3/0");
+    const auto conyuge =
+        dbase::Table::open(norvel("CLIENTES.DBF").toStdString()).seek("CODIGO", {dbase::Value(std::int64_t(nuevo))});
+    ASSERT_TRUE(conyuge.has_value());
+    EXPECT_EQ(conyuge->text("APELLIDOS"), "SEGUNDO ESPOSO");
+    EXPECT_EQ(conyuge->text("SEXO"), "H");
+    EXPECT_EQ(conyuge->text("DOMICILIO"), "DEL EJEMPLO");
+    EXPECT_EQ(conyuge->text("VECINDAD"), "MADRID");
+}
+
+// Divorced on the page and accepted: both released. Cancelling the window instead changes no one.
+TEST_F(FichaDNITest, DivorcioAlAceptarYNadaAlSalir)
+{
+    for (bool acepta : {false, true}) {
+        TFFichaDNI ficha(nullptr, true, anverso, reverso, leido("99999901H"), true);
+        abre(ficha);
+        control<QComboBox>(ficha, "advCBConyugeEstadoCivil")->setCurrentIndex(3);
+        EXPECT_FALSE(control<QWidget>(ficha, "advGBDatosConyuge")->isEnabled());
+        EXPECT_FALSE(control<QLabel>(ficha, "LMensajeConyugeDNI_")->isHidden());
+        if (acepta) {
+            pulsa(ficha, "advGBAceptar");
+            ASSERT_EQ(ficha.result(), QDialog::Accepted);
+        } else {
+            guion.responde(true); // leave the window
+            pulsa(ficha, "advGBCancelar");
+            ASSERT_EQ(ficha.result(), QDialog::Rejected);
+        }
+        EXPECT_EQ(enlace(1), acepta ? "0/3/1" : "2/1/1") << acepta;
+        EXPECT_EQ(enlace(2), acepta ? "0/3/0" : "1/1/1") << acepta;
+    }
 }
 
 // Ctrl+L and Ctrl with the keypad's separator key open the municipality list; Ctrl with the comma of
