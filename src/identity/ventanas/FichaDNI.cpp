@@ -29,6 +29,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QSaveFile>
+#include <QScreen>
 #include <QShortcut>
 #include <QTimer>
 
@@ -94,6 +95,9 @@ TFFichaDNI::TFFichaDNI(QWidget* owner, bool reconocimiento, const QString& anver
     TomaFocoForm(this);
     if (!completo_)
         adjustSize();
+    // On a small screen the window keeps to the screen and its data scroll above the bottom bar.
+    if (const QScreen* pantalla = screen())
+        resize(size().boundedTo(pantalla->availableGeometry().size()));
     fichaAbierta = this;
 }
 
@@ -436,6 +440,11 @@ void TFFichaDNI::conectaControles()
     atajo(QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Comma)),
           &TFFichaDNI::buscaMunicipio);
     connect(ui->advGBDireccionBuscar, &QPushButton::clicked, this, &TFFichaDNI::buscaMunicipio);
+    // On a small screen the data scroll: the control that takes the focus is brought into view.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* foco) {
+        if (foco && ui->contenido->isAncestorOf(foco))
+            ui->desplazamiento->ensureWidgetVisible(foco);
+    });
 }
 
 void TFFichaDNI::buscaMunicipio()
