@@ -3,6 +3,7 @@
 #include "clients/ventanas/ListadoClientes.h"
 #include "intake/EscaneoDocumentos.h"
 #include "intake/EstadoIntake.h"
+#include "intake/IncorporaArchivoElectronico.h"
 #include "intake/IncorporaIdentidad.h"
 #include "intake/IncorporaListaArchivos.h"
 #include "outside/config/ConfEscaner.h"
@@ -57,6 +58,7 @@ TFMainVelmora::TFMainVelmora(TDatosEstacion& datos, const QString& ficheroHistor
     historico_ = std::make_unique<THistorico>(this, ficheroHistorico);
     incorporacion_ = std::make_unique<TIncorporacion>(*this);
     RegistraIntakesDeIdentidad(*this, *incorporacion_);
+    RegistraIntakeArchivosElectronicos(*this, *incorporacion_);
     estado_ = new TEstadoIntake(
         [this](TEstadoIntake::Destino destino, const QString& texto) {
             if (destino == TEstadoIntake::Destino::Procesar)
