@@ -1,7 +1,9 @@
 // Identity documents through the running station, with real processes: the faces of an invented
-// card (and a passport page), rendered and scanned, are handed to a running velmora with message
+// card, or a passport page, rendered and scanned, are handed to a running velmora with message
 // 0x850; the client ends in the suite's table with its container, the history holds the document and
-// the suite's program (played by record-args) gets "/SCND" with the number.
+// the suite's program (played by record-args) gets "/SCND" with the number. A passport is always
+// shown in the client record window: that station runs on an X display of the test's own (Xvfb),
+// where xdotool plays the operator who accepts it.
 #include "TestSupport.h"
 
 #include "clients/EstructuraClientes.h"
@@ -35,6 +37,47 @@ bool EsperaHasta(const std::function<bool()>& condicion)
 {
     return testsupport::waitUntil(condicion, kPlazoMs);
 }
+
+// A program run to its end within the time limit: its output, or nothing when it failed.
+std::optional<QString> Ejecuta(const QString& programa, const QStringList& argumentos,
+                               const QProcessEnvironment& entorno)
+{
+    QProcess proceso;
+    proceso.setProcessEnvironment(entorno);
+    proceso.start(programa, argumentos);
+    if (!proceso.waitForFinished(kPlazoMs)) {
+        proceso.kill();
+        proceso.waitForFinished();
+        return std::nullopt;
+    }
+    if (proceso.exitStatus() != QProcess::NormalExit || proceso.exitCode() != 0)
+        return std::nullopt;
+    return QString::fromUtf8(proceso.readAllStandardOutput()).trimmed();
+}
+
+// An X server of the test's own; it names its free display itself.
+class PantallaVirtual {
+public:
+    ~PantallaVirtual()
+    {
+        servidor_.kill();
+        servidor_.waitForFinished();
+    }
+
+    // ":N" once the server listens; empty when it could not start.
+    QString Arranca()
+    {
+        servidor_.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
+        QByteArray salida;
+        while (!salida.contains('\n') && servidor_.waitForReadyRead(kPlazoMs))
+            salida += servidor_.readAllStandardOutput();
+        const QString numero = QString::fromLatin1(salida).trimmed();
+        return numero.isEmpty() ? QString() : u':' + numero;
+    }
+
+private:
+    QProcess servidor_;
+};
 
 class IdentidadVelmora : public ::testing::Test {
 protected:
@@ -100,9 +143,17 @@ protected:
 
     QString Ruta(const QString& relativa) const { return QDir(dir_.path()).filePath(relativa); }
 
-    void Arranca(NumeroPerfil perfil)
+    // On `pantalla` (an X display) the windows are there for xdotool; without one, off screen.
+    void Arranca(NumeroPerfil perfil, const QString& pantalla = {})
     {
         EscribeIni(ini_, "GENERAL", "Perfil", QString::number(NumeroDe(perfil)));
+        if (!pantalla.isEmpty()) {
+            entorno_.insert("QT_QPA_PLATFORM", "xcb");
+            entorno_.insert("DISPLAY", pantalla);
+            // The X keyboard library copies a counted, unterminated name with strndup, which the
+            // strict string checks take for an overflow.
+            entorno_.insert("ASAN_OPTIONS", entorno_.value("ASAN_OPTIONS") + ":strict_string_checks=0");
+        }
         velmora_.setProcessEnvironment(entorno_);
         velmora_.setProcessChannelMode(QProcess::ForwardedChannels);
         velmora_.start(kVelmora, {"--mensajes-a", Ruta("mensajes.txt")});
@@ -122,6 +173,20 @@ protected:
     void Entrega(const QStringList& archivos)
     {
         ASSERT_TRUE(MandaMensajeCadena(PROGRAMA_VELMORA, MENSAJE_RECIBE_ARCHIVOS, UneListaArchivos(archivos)));
+    }
+
+    // Waits for a window whose title starts with `titulo`, gives it the keyboard and types `teclas`.
+    bool PulsaEnVentana(const QString& titulo, const QString& teclas)
+    {
+        const auto ventanas =
+            Ejecuta(QStringLiteral("xdotool"), {"search", "--sync", "--onlyvisible", "--name", '^' + titulo}, entorno_);
+        if (!ventanas || ventanas->isEmpty())
+            return false;
+        const QString ventana = ventanas->section(u'\n', 0, 0);
+        return Ejecuta(QStringLiteral("xdotool"), {"windowfocus", "--sync", ventana, "key", "--clearmodifiers", teclas},
+                       entorno_)
+                   .has_value()
+            && velmora_.state() == QProcess::Running;
     }
 
     // The lines record-args wrote for the suite's program, once it has been started.
@@ -171,6 +236,21 @@ TEST_F(IdentidadVelmora, LasDosCarasDeUnaTarjetaNuevaSonUnClienteGuardado)
     Arranca(NumeroPerfil::DNINuevo);
     Entrega({Escanea("anverso.jpg", DibujaAnverso(d, 300)), Escanea("reverso.jpg", DibujaCaraConZona(d, 300))});
     CompruebaCliente(d, FormateaDNI(d.neto));
+    EXPECT_EQ(velmora_.state(), QProcess::Running);
+}
+
+TEST_F(IdentidadVelmora, UnaPaginaDePasaporteAceptadaEnLaFichaEsUnClienteGuardado)
+{
+    PantallaVirtual pantalla;
+    const QString display = pantalla.Arranca();
+    ASSERT_FALSE(display.isEmpty()) << "Xvfb (package xvfb) did not start";
+    QRandomGenerator azar(20261214);
+    const Documento d = InventaDocumento(Clase::Pasaporte, azar);
+    ASSERT_NO_FATAL_FAILURE(Arranca(NumeroPerfil::Pasaportes, display));
+    Entrega({Escanea("pasaporte.jpg", DibujaCaraConZona(d, 300))});
+    ASSERT_TRUE(PulsaEnVentana(QStringLiteral("Documentos de identificaci"), QStringLiteral("alt+a")))
+        << "the client record window never showed, or xdotool (package xdotool) is missing";
+    CompruebaCliente(d, d.numero);
     EXPECT_EQ(velmora_.state(), QProcess::Running);
 }
 
