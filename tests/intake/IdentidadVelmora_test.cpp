@@ -3,7 +3,8 @@
 // 0x850; the client ends in the suite's table with its container, the history holds the document and
 // the suite's program (played by record-args) gets "/SCND" with the number. A passport is always
 // shown in the client record window: that station runs on an X display of the test's own (Xvfb),
-// where xdotool plays the operator who accepts it.
+// where xdotool plays the operator who accepts it. A scanned PDF under the electronic-archive
+// profile is filed the same way, through the filing window, into the suite's document tree.
 #include "TestSupport.h"
 
 #include "clients/EstructuraClientes.h"
@@ -16,10 +17,13 @@
 #include "shell/CanalMensajes.h"
 #include "tools/documentos-prueba/DocumentosPrueba.h"
 
+#include <QDate>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <functional>
@@ -176,15 +180,15 @@ protected:
     }
 
     // Waits for a window whose title starts with `titulo`, gives it the keyboard and types `teclas`.
-    bool PulsaEnVentana(const QString& titulo, const QString& teclas)
+    bool PulsaEnVentana(const QString& titulo, const QStringList& teclas)
     {
         const auto ventanas =
             Ejecuta(QStringLiteral("xdotool"), {"search", "--sync", "--onlyvisible", "--name", '^' + titulo}, entorno_);
         if (!ventanas || ventanas->isEmpty())
             return false;
         const QString ventana = ventanas->section(u'\n', 0, 0);
-        return Ejecuta(QStringLiteral("xdotool"), {"windowfocus", "--sync", ventana, "key", "--clearmodifiers", teclas},
-                       entorno_)
+        return Ejecuta(QStringLiteral("xdotool"),
+                       QStringList{"windowfocus", "--sync", ventana, "key", "--clearmodifiers"} + teclas, entorno_)
                    .has_value()
             && velmora_.state() == QProcess::Running;
     }
@@ -248,9 +252,33 @@ TEST_F(IdentidadVelmora, UnaPaginaDePasaporteAceptadaEnLaFichaEsUnClienteGuardad
     const Documento d = InventaDocumento(Clase::Pasaporte, azar);
     ASSERT_NO_FATAL_FAILURE(Arranca(NumeroPerfil::Pasaportes, display));
     Entrega({Escanea("pasaporte.jpg", DibujaCaraConZona(d, 300))});
-    ASSERT_TRUE(PulsaEnVentana(QStringLiteral("Documentos de identificaci"), QStringLiteral("alt+a")))
+    ASSERT_TRUE(PulsaEnVentana(QStringLiteral("Documentos de identificaci"), {"alt+a"}))
         << "the client record window never showed, or xdotool (package xdotool) is missing";
     CompruebaCliente(d, d.numero);
+    EXPECT_EQ(velmora_.state(), QProcess::Running);
+}
+
+TEST_F(IdentidadVelmora, UnPDFArchivadoEnSuVentanaQuedaEnLaCarpetaDelProtocolo)
+{
+    PantallaVirtual pantalla;
+    const QString display = pantalla.Arranca();
+    ASSERT_FALSE(display.isEmpty()) << "Xvfb (package xvfb) did not start";
+    const QString pdf = Ruta("escaner/IMAGEN0001.pdf");
+    {
+        QPdfWriter escritor(pdf);
+        QPainter pintor(&escritor);
+        pintor.drawText(QPointF(300, 300), QStringLiteral("Escritura número 37"));
+    }
+    ASSERT_NO_FATAL_FAILURE(Arranca(NumeroPerfil::ArchivosElectronicos, display));
+    Entrega({pdf});
+    // The suite's lone notary leaves the focus on the number.
+    ASSERT_TRUE(PulsaEnVentana(QStringLiteral("Archivo electr"), {"ctrl+a", "3", "7", "alt+a"}))
+        << "the filing window never showed, or xdotool (package xdotool) is missing";
+    const QString ano = QString::number(QDate::currentDate().year());
+    const QString archivado = Ruta("norvel/Archivos/Protocolo/" + ano + "/N01/00037/IMAGEN0001.pdf");
+    EXPECT_TRUE(EsperaHasta([&] { return Historico().contains(("Protocolo: 37 / " + ano).toUtf8()); }))
+        << "messages: " << testsupport::readAll(Ruta("mensajes.txt")).toStdString();
+    EXPECT_EQ(testsupport::readAll(archivado), testsupport::readAll(pdf));
     EXPECT_EQ(velmora_.state(), QProcess::Running);
 }
 
