@@ -1,5 +1,8 @@
 // Every test program runs inside a QApplication so that widgets, printing and the event loop are
-// available; the platform is "offscreen" unless the caller chose another.
+// available, with the windowed message and file-dialog services in place; the platform is "offscreen"
+// unless the caller chose another.
+#include "outside/messagesqt/ServiciosInterfazQt.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -9,6 +12,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setOrganizationName("VelmoraTests");
     QApplication::setApplicationName("velmora-tests");
+    const ServiciosInterfazQt servicios;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

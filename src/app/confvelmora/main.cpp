@@ -4,7 +4,8 @@
 #include "outside/config/ConfEscaner.h"
 #include "outside/configwindow/VentanaConfVelmora.h"
 #include "outside/messages/Rmensaje.h"
-#include "outside/messages/TraduccionesQt.h"
+#include "outside/messagesqt/ServiciosInterfazQt.h"
+#include "outside/messagesqt/TraduccionesQt.h"
 #include "shell/CanalMensajes.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("ConfVelmora"));
     QApplication::setDesktopFileName(QStringLiteral("es.velmora.ConfVelmora")); // its menu entry and icon
     InstalaTraduccionesQt(aplicacion);
+    const ServiciosInterfazQt servicios;
 
     CanalMensajes canal;
     switch (canal.escucha(PROGRAMA_CONF_VELMORA)) {

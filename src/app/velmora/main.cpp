@@ -2,10 +2,10 @@
 // profile changes) to the running window and ends. Options: see OpcionesVelmora.h.
 #include "DemoVelmora.h"
 #include "OpcionesVelmora.h"
-#include "RegistroMensajes.h"
 
 #include "outside/config/ConfEscaner.h"
 #include "outside/messages/Rmensaje.h"
+#include "outside/messages/ServicioMensajesRegistro.h"
 #include "outside/privados/FicherosPrivados.h"
 #include "outside/tables/Ruttb.h"
 #include "shell/CanalMensajes.h"
@@ -19,7 +19,7 @@
 #include <QSaveFile>
 #include <QTimer>
 #include <cstdio>
-#include <memory>
+#include <optional>
 
 namespace {
 
@@ -84,11 +84,10 @@ int main(int argc, char** argv)
     }
     if (opciones.demo)
         qputenv("VELMORA_CONFIG", QFile::encodeName(PreparaConfiguracionDemo()));
-    std::unique_ptr<ServicioMensajesRegistro> registro;
-    if (!opciones.mensajesA.isEmpty()) {
-        registro = std::make_unique<ServicioMensajesRegistro>(opciones.mensajesA);
-        InstalaServicioMensajes(registro.get());
-    }
+    ServicioMensajesRegistro registro(opciones.mensajesA);
+    std::optional<ServicioMensajesEnUso> registroEnUso;
+    if (!opciones.mensajesA.isEmpty())
+        registroEnUso.emplace(registro);
 
     if (OtraInstanciaAtiende(opciones.argumentos) || !MotorDeTablasDisponible())
         return 0;
@@ -126,6 +125,5 @@ int main(int argc, char** argv)
         resultado = app.exec();
     }
     CierraConfiguracionEscaner();
-    InstalaServicioMensajes(nullptr);
     return resultado;
 }

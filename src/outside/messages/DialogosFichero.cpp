@@ -2,51 +2,26 @@
 
 #include "outside/messages/HiloInterfaz.h"
 
-#include <QFileDialog>
 #include <atomic>
+#include <cstdio>
 
 namespace {
 
-class DialogosFicheroQt : public ServicioDialogosFichero {
+// Without windows nobody can choose: the request is noted on standard error and taken as cancelled.
+class DialogosSinVentanas : public ServicioDialogosFichero {
 public:
-    QStringList elige(QWidget* propietario, const PeticionDialogo& peticion) override
+    QStringList elige(QWidget*, const PeticionDialogo& peticion) override
     {
-        QFileDialog dialogo(propietario, peticion.titulo, peticion.carpeta);
-        using Clase = PeticionDialogo::Clase;
-        switch (peticion.clase) {
-        case Clase::AbrirFichero:
-            dialogo.setFileMode(QFileDialog::ExistingFile);
-            break;
-        case Clase::AbrirFicheros:
-            dialogo.setFileMode(QFileDialog::ExistingFiles);
-            break;
-        case Clase::GuardarFichero:
-            // Whoever saves never replaces a file and says so in its own words: a question here
-            // would only be followed by that refusal.
-            dialogo.setAcceptMode(QFileDialog::AcceptSave);
-            dialogo.setOption(QFileDialog::DontConfirmOverwrite);
-            break;
-        case Clase::ElegirCarpeta:
-            dialogo.setFileMode(QFileDialog::Directory);
-            break;
-        }
-        const QStringList filtros = FiltrosQt(peticion.filtro);
-        if (!filtros.isEmpty()) {
-            dialogo.setNameFilters(filtros);
-            dialogo.selectNameFilter(filtros.value(peticion.indiceFiltro - 1, filtros.first()));
-        }
-        if (!peticion.nombre.isEmpty())
-            dialogo.selectFile(peticion.nombre);
-        dialogo.setDefaultSuffix(peticion.extension);
-        return dialogo.exec() == QDialog::Accepted ? dialogo.selectedFiles() : QStringList();
+        std::fprintf(stderr, "%s: no hay ventanas para elegir un fichero\n", qPrintable(peticion.titulo));
+        return {};
     }
 };
 
 std::atomic<ServicioDialogosFichero*> instalado{nullptr};
 
-ServicioDialogosFichero& servicioQt()
+ServicioDialogosFichero& servicioPorDefecto()
 {
-    static DialogosFicheroQt servicio;
+    static DialogosSinVentanas servicio;
     return servicio;
 }
 
@@ -54,7 +29,7 @@ QStringList elige(QWidget* propietario, const PeticionDialogo& peticion)
 {
     return EnHiloInterfaz([&] {
         ServicioDialogosFichero* servicio = instalado.load();
-        return (servicio != nullptr ? *servicio : servicioQt()).elige(propietario, peticion);
+        return (servicio != nullptr ? *servicio : servicioPorDefecto()).elige(propietario, peticion);
     });
 }
 
@@ -63,16 +38,7 @@ QStringList elige(QWidget* propietario, const PeticionDialogo& peticion)
 ServicioDialogosFichero* InstalaServicioDialogosFichero(ServicioDialogosFichero* servicio)
 {
     ServicioDialogosFichero* anterior = instalado.exchange(servicio);
-    return anterior != nullptr ? anterior : &servicioQt();
-}
-
-QStringList FiltrosQt(const QString& filtro)
-{
-    const QStringList partes = filtro.split(QChar('|'));
-    QStringList filtros;
-    for (qsizetype i = 0; i + 1 < partes.size(); i += 2)
-        filtros.append(QStringLiteral("%1 (%2)").arg(partes[i], partes[i + 1].split(QChar(';')).join(QChar(' '))));
-    return filtros;
+    return anterior != nullptr ? anterior : &servicioPorDefecto();
 }
 
 QString DialogoAbrirFichero(QWidget* propietario, const QString& titulo, const QString& carpeta, const QString& filtro)

@@ -1,6 +1,7 @@
 #pragma once
-// File dialogs behind one replaceable service, like the messages: the program shows QFileDialog, the
-// tests answer from a script (DialogosFicheroGuion.h). Every routine runs on the user-interface thread.
+// File dialogs behind one replaceable service, like the messages: the program with windows shows
+// QFileDialog (outside/messagesqt), the tests answer from a script (DialogosFicheroGuion.h), and
+// without either every request is cancelled. Every routine runs on the user-interface thread.
 #include <QString>
 #include <QStringList>
 
@@ -35,6 +36,3 @@ QString DialogoGuardarFichero(QWidget* propietario, const QString& titulo, const
                               const QString& nombre, const QString& filtro = {}, int indiceFiltro = 1,
                               const QString& extension = {});
 QString DialogoElegirCarpeta(QWidget* propietario, const QString& titulo, const QString& carpeta);
-
-// "Documentos JPG|*.jpg|Todos|*.jpg;*.pdf" as QFileDialog wants it: {"Documentos JPG (*.jpg)", "Todos (*.jpg *.pdf)"}.
-QStringList FiltrosQt(const QString& filtro);

@@ -1,15 +1,16 @@
 #include "outside/messages/ServicioMensajes.h"
 
-#include "outside/messages/ServicioMensajesQt.h"
+#include "outside/messages/ServicioMensajesRegistro.h"
 
 #include <atomic>
 
 namespace {
 std::atomic<ServicioMensajes*> instalado{nullptr};
 
-ServicioMensajes& servicioQt()
+// Until a program with windows puts its own service in place, messages go to standard error.
+ServicioMensajes& servicioPorDefecto()
 {
-    static ServicioMensajesQt servicio;
+    static ServicioMensajesRegistro servicio;
     return servicio;
 }
 } // namespace
@@ -17,11 +18,11 @@ ServicioMensajes& servicioQt()
 ServicioMensajes* InstalaServicioMensajes(ServicioMensajes* servicio)
 {
     ServicioMensajes* anterior = instalado.exchange(servicio);
-    return anterior != nullptr ? anterior : &servicioQt();
+    return anterior != nullptr ? anterior : &servicioPorDefecto();
 }
 
 ServicioMensajes& ServicioMensajesActual()
 {
     ServicioMensajes* servicio = instalado.load();
-    return servicio != nullptr ? *servicio : servicioQt();
+    return servicio != nullptr ? *servicio : servicioPorDefecto();
 }

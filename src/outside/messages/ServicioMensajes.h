@@ -1,6 +1,7 @@
 #pragma once
-// The one service behind every message routine. The program uses the Qt service; tests install the
-// scripted one. Both are reached only through the routines of Rmensaje.h.
+// The one service behind every message routine. Without windows the messages are written to standard
+// error; the program with windows installs the Qt service (outside/messagesqt), tests the scripted one.
+// Every service is reached only through the routines of Rmensaje.h.
 #include <QString>
 
 class QWidget;
@@ -43,7 +44,19 @@ public:
     virtual void cierraEmergentes() = 0;
 };
 
-// Puts a service in place (nullptr puts back the Qt one) and returns the one it replaces. The caller
+// Puts a service in place (nullptr puts back the default one) and returns the one it replaces. The caller
 // keeps ownership and must put the previous one back before destroying its own.
 ServicioMensajes* InstalaServicioMensajes(ServicioMensajes* servicio);
 ServicioMensajes& ServicioMensajesActual();
+
+// Keeps a service in place for as long as it lives, then puts back the one it replaced.
+class ServicioMensajesEnUso {
+public:
+    explicit ServicioMensajesEnUso(ServicioMensajes& servicio) : anterior_(InstalaServicioMensajes(&servicio)) {}
+    ~ServicioMensajesEnUso() { InstalaServicioMensajes(anterior_); }
+    ServicioMensajesEnUso(const ServicioMensajesEnUso&) = delete;
+    ServicioMensajesEnUso& operator=(const ServicioMensajesEnUso&) = delete;
+
+private:
+    ServicioMensajes* anterior_;
+};

@@ -1,7 +1,7 @@
 #include "shell/ventanas/AplicacionVelmora.h"
 
 #include "outside/messages/Rmensaje.h"
-#include "outside/messages/TraduccionesQt.h"
+#include "outside/messagesqt/TraduccionesQt.h"
 
 #include <exception>
 

@@ -1,6 +1,8 @@
 #pragma once
 // The program's application object: every exception that escapes an event handler ends in
 // AEErrorException instead of ending the program.
+#include "outside/messagesqt/ServiciosInterfazQt.h"
+
 #include <QApplication>
 #include <QString>
 
@@ -22,4 +24,7 @@ public:
     TAplicacionVelmora(int& argc, char** argv);
 
     bool notify(QObject* receptor, QEvent* evento) override;
+
+private:
+    ServiciosInterfazQt servicios_;
 };

@@ -1,5 +1,6 @@
 #include "outside/messages/DialogosFichero.h"
 #include "outside/messages/DialogosFicheroGuion.h"
+#include "outside/messagesqt/DialogosFicheroQt.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "outside/messages/Rmensaje.h"
 #include "outside/messages/ServicioMensajesGuion.h"
-#include "outside/messages/ServicioMensajesQt.h"
+#include "outside/messagesqt/ServicioMensajesQt.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "outside/messages/TraduccionesQt.h"
+#include "outside/messagesqt/TraduccionesQt.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

@@ -1,14 +1,15 @@
 #pragma once
-// A message service for unattended runs: every message is written as one line to a file instead of
-// being shown ("kind<TAB>title<TAB>text<TAB>second text", line breaks as "\n"); questions are
-// answered No, so nothing is done that a person did not confirm.
+// A message service for unattended runs and for programs without windows: every message is written as
+// one line to a file, or to standard error when no file is named, instead of being shown
+// ("kind<TAB>title<TAB>text<TAB>second text", line breaks as "\n"); questions are answered No, so
+// nothing is done that a person did not confirm.
 #include "outside/messages/ServicioMensajes.h"
 
 #include <QString>
 
 class ServicioMensajesRegistro : public ServicioMensajes {
 public:
-    explicit ServicioMensajesRegistro(QString fichero);
+    explicit ServicioMensajesRegistro(QString fichero = {});
 
     int caja(QWidget* propietario, const Mensaje& mensaje) override;
     void emergente(const Mensaje& mensaje) override;

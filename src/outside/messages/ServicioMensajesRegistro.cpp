@@ -1,4 +1,4 @@
-#include "RegistroMensajes.h"
+#include "outside/messages/ServicioMensajesRegistro.h"
 
 #include "outside/privados/FicherosPrivados.h"
 
@@ -26,6 +26,10 @@ void ServicioMensajesRegistro::Anota(const QString& clase, const Mensaje& mensaj
         QStringList{clase, EnUnaLinea(mensaje.titulo), EnUnaLinea(mensaje.texto), EnUnaLinea(mensaje.segundoTexto)}
             .join(u'\t')
         + u'\n';
+    if (fichero_.isEmpty()) {
+        std::fputs(qPrintable(linea), stderr);
+        return;
+    }
     QFile salida(fichero_);
     if (!salida.open(QIODevice::WriteOnly | QIODevice::Append, PERMISOS_PRIVADOS) || salida.write(linea.toUtf8()) < 0)
         std::fprintf(stderr, "%s: %s\n", qPrintable(fichero_), qPrintable(linea));

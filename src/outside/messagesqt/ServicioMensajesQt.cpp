@@ -1,4 +1,4 @@
-#include "outside/messages/ServicioMensajesQt.h"
+#include "outside/messagesqt/ServicioMensajesQt.h"
 
 #include <QApplication>
 #include <QBoxLayout>

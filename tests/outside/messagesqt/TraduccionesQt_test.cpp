@@ -1,5 +1,5 @@
 // Qt's own buttons speak Spanish once the system's translations are installed.
-#include "outside/messages/TraduccionesQt.h"
+#include "outside/messagesqt/TraduccionesQt.h"
 
 #include <QApplication>
 #include <QMessageBox>
