@@ -9,7 +9,7 @@
 
 #include "outside/dataset/DataSetError.h"
 #include "outside/text/Rnumcad.h"
-#include "outside/text/Rxml.h"
+#include "outside/xml/Rxml.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "reference/BusquedasCodigos.h"
 
-#include "outside/text/Rxml.h"
+#include "outside/xml/Rxml.h"
 
 #include <functional>
 

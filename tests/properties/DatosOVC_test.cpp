@@ -2,7 +2,7 @@
 #include "ConFincas.h"
 #include "properties/DatosOVC.h"
 
-#include "outside/text/Rxml.h"
+#include "outside/xml/Rxml.h"
 
 #include <gtest/gtest.h>
 

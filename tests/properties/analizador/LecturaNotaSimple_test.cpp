@@ -11,7 +11,7 @@
 #include "outside/config/ConfEscaner.h"
 #include "outside/config/ConfiguracionActual.h"
 #include "outside/config/FicheroIni.h"
-#include "outside/text/Rxml.h"
+#include "outside/xml/Rxml.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "outside/text/Rxml.h"
+#include "outside/xml/Rxml.h"
 
 namespace {
 
