@@ -12,24 +12,6 @@ namespace {
 
 TDMEscanerClientes* enUso = nullptr;
 
-TFieldType tipoDeDataset(ClaseValor clase)
-{
-    switch (clase) {
-    case ClaseValor::Entero:
-        return TFieldType::ftInteger;
-    case ClaseValor::Real:
-        return TFieldType::ftFloat;
-    case ClaseValor::Logico:
-        return TFieldType::ftBoolean;
-    case ClaseValor::Fecha:
-        return TFieldType::ftDate;
-    case ClaseValor::Texto:
-        break;
-    }
-    // The summary keeps a name as written; the tables get its nearest Windows-1252 form.
-    return TFieldType::ftWideString;
-}
-
 } // namespace
 
 TDMEscanerClientes::TDMEscanerClientes() : anterior_(enUso)
@@ -46,7 +28,7 @@ TDMEscanerClientes::TDMEscanerClientes() : anterior_(enUso)
         const QString nombre = QString::fromLatin1(columna.nombre);
         TBClientes.AddField(nombre);
         TBScnCli.AddField(nombre);
-        CDSCliente.AddField(nombre, tipoDeDataset(columna.clase()), columna.tipo == 'C' ? columna.longitud : 0);
+        CDSCliente.AddField(nombre, columna.tipoDataSet(), columna.tipo == 'C' ? columna.longitud : 0);
     }
     TBClientesCODCLIENTE = TBClientes.FieldByName(QStringLiteral("CODCLIENTE"));
     TBClientesCONYUGE = TBClientes.FieldByName(QStringLiteral("CONYUGE"));

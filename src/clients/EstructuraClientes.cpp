@@ -1,6 +1,7 @@
 #include "clients/EstructuraClientes.h"
 
 #include "outside/tables/EstructuraTabla.h"
+#include "outside/tables/ValorTabla.h"
 
 #include <array>
 
@@ -113,18 +114,10 @@ constexpr std::array kColumnas = {
 
 } // namespace
 
-ClaseValor ColumnaCliente::clase() const
+TFieldType ColumnaCliente::tipoDataSet() const
 {
-    switch (tipo) {
-    case 'N':
-        return decimales > 0 ? ClaseValor::Real : ClaseValor::Entero;
-    case 'L':
-        return ClaseValor::Logico;
-    case 'D':
-        return ClaseValor::Fecha;
-    default:
-        return ClaseValor::Texto;
-    }
+    const TFieldType tipoDeTabla = TipoDeColumna(tipo, decimales, TFieldType::ftInteger);
+    return tipoDeTabla == TFieldType::ftString ? TFieldType::ftWideString : tipoDeTabla;
 }
 
 std::span<const ColumnaCliente> ColumnasClientes()

@@ -7,6 +7,7 @@
 // by the tables untouched.
 #include "dbase/Field.h"
 #include "dbase/MdxIndex.h"
+#include "outside/dataset/FieldType.h"
 
 #include <QString>
 
@@ -21,9 +22,6 @@ enum class GrupoColumna {
     Completo,  // the rest: copied when the whole client is updated
 };
 
-// The kind of value a travelling column is copied as.
-enum class ClaseValor { Texto, Entero, Real, Logico, Fecha };
-
 struct ColumnaCliente {
     const char* nombre;
     char tipo; // dBase type: C N L D
@@ -32,7 +30,10 @@ struct ColumnaCliente {
     GrupoColumna grupo;
 
     bool viaja() const { return grupo != GrupoColumna::NoViaja; }
-    ClaseValor clase() const;
+    // The kind of the client summary's column, which the suite keeps in its data packets: whole numbers
+    // 32-bit, text in full Unicode (the summary keeps a name as written; the tables get its nearest
+    // Windows-1252 form).
+    TFieldType tipoDataSet() const;
 };
 
 // The 75 columns in the tables' order.

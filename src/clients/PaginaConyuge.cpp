@@ -94,6 +94,17 @@ bool logico(const Campo& c)
     return !c.IsNull() && c.AsBoolean();
 }
 
+// The column holds another value in the dataset than in the table's record, compared as stored.
+bool valorDistinto(const ColumnaCliente& columna, const TField& nuevo, const TCampoTabla& actual)
+{
+    const TFieldType tipo = columna.tipoDataSet();
+    if (isTextKind(tipo))
+        return TextoComoSeGuarda(columna.nombre, nuevo.AsString()).trimmed() != actual.AsString().trimmed();
+    if (tipo == TFieldType::ftBoolean)
+        return logico(nuevo) != logico(actual);
+    return real(nuevo) != real(actual);
+}
+
 // The address in CDSCliente is not the one of the table's record being edited.
 bool direccionDistinta(const TTabla& tabla)
 {
@@ -104,20 +115,8 @@ bool direccionDistinta(const TTabla& tabla)
         const QString nombre = QString::fromLatin1(c.nombre);
         const TField& nuevo = *cliente.FieldByName(nombre);
         const TCampoTabla& actual = *tabla.FieldByName(nombre);
-        switch (c.clase()) {
-        case ClaseValor::Texto:
-            if (TextoComoSeGuarda(c.nombre, nuevo.AsString()).trimmed() != actual.AsString().trimmed())
-                return true;
-            break;
-        case ClaseValor::Logico:
-            if (logico(nuevo) != logico(actual))
-                return true;
-            break;
-        default:
-            if (real(nuevo) != real(actual))
-                return true;
-            break;
-        }
+        if (valorDistinto(c, nuevo, actual))
+            return true;
     }
     return false;
 }

@@ -14,23 +14,18 @@ namespace {
 
 // TField and TCampoTabla share their accessors, so one copy serves both directions.
 template <typename Origen, typename Destino>
-void copiaValor(const Origen& origen, Destino& destino, ClaseValor clase)
+void copiaValor(const Origen& origen, Destino& destino, TFieldType tipo)
 {
-    if (origen.IsNull()) {
+    if (origen.IsNull())
         destino.Clear();
-        return;
-    }
-    switch (clase) {
-    case ClaseValor::Texto: // the tables hold Windows-1252; a text read from one is left as it is
-        return destino.SetAsString(FormaWindows1252(origen.AsString()));
-    case ClaseValor::Entero:
-        return destino.SetAsInteger(origen.AsLargeInt());
-    case ClaseValor::Real:
-    case ClaseValor::Fecha: // as its day number
-        return destino.SetAsFloat(origen.AsFloat());
-    case ClaseValor::Logico:
-        return destino.SetAsBoolean(origen.AsBoolean());
-    }
+    else if (isTextKind(tipo)) // the tables hold Windows-1252; a text read from one is left as it is
+        destino.SetAsString(FormaWindows1252(origen.AsString()));
+    else if (isIntegerKind(tipo))
+        destino.SetAsInteger(origen.AsLargeInt());
+    else if (tipo == TFieldType::ftBoolean)
+        destino.SetAsBoolean(origen.AsBoolean());
+    else // reals, and dates as their day number
+        destino.SetAsFloat(origen.AsFloat());
 }
 
 const ColumnaCliente& columnaCliente(const char* nombre)
@@ -72,7 +67,7 @@ void RellenaCDSCliente(const TTabla& tabla)
     abreRegistroCliente(cliente);
     for (const ColumnaCliente& columna : ColumnasViajeras()) {
         const QString nombre = QString::fromLatin1(columna.nombre);
-        copiaValor(*tabla.FieldByName(nombre), *cliente.FieldByName(nombre), columna.clase());
+        copiaValor(*tabla.FieldByName(nombre), *cliente.FieldByName(nombre), columna.tipoDataSet());
     }
     cliente.Post();
 }
@@ -84,7 +79,7 @@ void CopiaCDSClienteATabla(TTabla& tabla, const std::function<bool(const Columna
         if (!incluye(columna))
             continue;
         const QString nombre = QString::fromLatin1(columna.nombre);
-        copiaValor(*cliente.FieldByName(nombre), *tabla.FieldByName(nombre), columna.clase());
+        copiaValor(*cliente.FieldByName(nombre), *tabla.FieldByName(nombre), columna.tipoDataSet());
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "outside/dataset/DataSetError.h"
 #include "outside/tables/EstructuraTabla.h"
+#include "outside/tables/ValorTabla.h"
 
 #include <array>
 #include <mutex>
@@ -101,14 +102,7 @@ QString CampoFinca::columna() const
 
 TFieldType CampoFinca::tipoDataSet() const
 {
-    switch (tipo) {
-    case 'N':
-        return decimales == 0 ? TFieldType::ftInteger : TFieldType::ftFloat;
-    case 'L':
-        return TFieldType::ftBoolean;
-    default:
-        return TFieldType::ftString;
-    }
+    return TipoDeColumna(tipo, decimales, TFieldType::ftInteger);
 }
 
 std::span<const CampoFinca> CamposFinca()

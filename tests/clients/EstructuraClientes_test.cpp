@@ -21,18 +21,19 @@ TEST_F(EstructuraClientesTest, SetentaYCincoColumnasDeLasQueViajan57EnSusGrupos)
     EXPECT_EQ(cuantas(GrupoColumna::Identidad), 9);
     EXPECT_EQ(cuantas(GrupoColumna::Completo), 47);
 
+    // The suite's data packets keep codes 32-bit and names in full Unicode.
     const struct {
         const char* columna;
-        ClaseValor clase;
-    } clases[] = {{"CODCLIENTE", ClaseValor::Entero}, {"CONYUGE", ClaseValor::Entero},
-                  {"ID_ACTIV", ClaseValor::Entero},   {"APROX_KM", ClaseValor::Real},
-                  {"TIPO_RET", ClaseValor::Real},     {"RESIDENTE", ClaseValor::Logico},
-                  {"FECHA_NACI", ClaseValor::Fecha},  {"DNI_NETO2", ClaseValor::Texto}};
+        TFieldType clase;
+    } clases[] = {{"CODCLIENTE", TFieldType::ftInteger}, {"CONYUGE", TFieldType::ftInteger},
+                  {"ID_ACTIV", TFieldType::ftInteger},   {"APROX_KM", TFieldType::ftFloat},
+                  {"TIPO_RET", TFieldType::ftFloat},     {"RESIDENTE", TFieldType::ftBoolean},
+                  {"FECHA_NACI", TFieldType::ftDate},    {"DNI_NETO2", TFieldType::ftWideString}};
     for (const auto& caso : clases) {
         auto columna = std::ranges::find_if(
             ColumnasViajeras(), [&](const ColumnaCliente& c) { return caso.columna == std::string(c.nombre); });
         ASSERT_NE(columna, ColumnasViajeras().end()) << caso.columna;
-        EXPECT_EQ(columna->clase(), caso.clase) << caso.columna;
+        EXPECT_EQ(columna->tipoDataSet(), caso.clase) << caso.columna;
     }
 }
 

@@ -3,30 +3,30 @@
 #include "outside/dataset/FieldValue.h"
 #include "outside/text/Rnumcad.h"
 
+TFieldType TipoDeColumna(char tipo, int decimales, TFieldType enteros)
+{
+    switch (tipo) {
+    case 'N':
+    case 'F':
+        return decimales == 0 ? enteros : TFieldType::ftFloat;
+    case 'I':
+    case '+':
+        return TFieldType::ftInteger;
+    case 'D':
+        return TFieldType::ftDate;
+    case 'L':
+        return TFieldType::ftBoolean;
+    default:
+        return TFieldType::ftString;
+    }
+}
+
 TFieldDef definicionDeColumna(const dbase::Field& columna)
 {
     TFieldDef def;
     def.Name = QString::fromStdString(columna.name);
     def.Size = columna.length;
-    switch (columna.type) {
-    case 'N':
-    case 'F':
-        def.DataType = columna.decimals == 0 ? TFieldType::ftLargeint : TFieldType::ftFloat;
-        break;
-    case 'I':
-    case '+':
-        def.DataType = TFieldType::ftInteger;
-        break;
-    case 'D':
-        def.DataType = TFieldType::ftDate;
-        break;
-    case 'L':
-        def.DataType = TFieldType::ftBoolean;
-        break;
-    default:
-        def.DataType = TFieldType::ftString;
-        break;
-    }
+    def.DataType = TipoDeColumna(columna.type, columna.decimals);
     return def;
 }
 

@@ -7,7 +7,11 @@
 
 #include <QVariant>
 
-// The dataset kind that carries a column of this dBase type.
+// The dataset kind that carries a column of this dBase type: the one rule every table and dataset of the
+// program follows. N and F without decimals are whole numbers of the width given (a table reads them
+// 64-bit, whatever the column holds; a dataset laid out as the suite's data packets asks for 32-bit,
+// the width those keep), with decimals reals; I and + are 32-bit; D dates; L logicals; the rest text.
+TFieldType TipoDeColumna(char tipo, int decimales, TFieldType enteros = TFieldType::ftLargeint);
 TFieldDef definicionDeColumna(const dbase::Field& columna);
 
 // Dates become day numbers; a blank column is null.
