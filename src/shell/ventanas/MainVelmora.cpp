@@ -18,6 +18,7 @@
 #include "shell/historico/Historico.h"
 #include "shell/historico/PanelHistorico.h"
 #include "shell/ventanas/AccionesBandeja.h"
+#include "shell/ventanas/AccionesHistorico.h"
 #include "shell/ventanas/AccionesVelmora.h"
 #include "shell/ventanas/BandejaPendientes.h"
 #include "shell/ventanas/BotonModoRemoto.h"
@@ -42,13 +43,11 @@
 namespace {
 
 const QString kVersion = QStringLiteral("Versión: 19/01/2022");
-const QString kHistoricoApagado = QStringLiteral("El histórico está desactivado en la configuración");
 const char* const kTag = "Tag";
 constexpr int kIntervaloPerfilesMs = 1000;
 constexpr int kDiasEntreComprobaciones = 3;
 constexpr std::array<int, 4> kAnchosPaneles{575, 143, 85, 50};
 constexpr std::array<int, 3> kAnchosHistorico{125, 125, 90};
-const char* const kAccionesHistorico[] = {"acHistoricoQuitar", "acHistoricoQuitarTodos", "acHistoricoImprimir"};
 } // namespace
 
 TFMainVelmora::TFMainVelmora(TDatosEstacion& datos, const QString& ficheroHistorico, QWidget* parent)
@@ -218,28 +217,7 @@ void TFMainVelmora::ConectaAcciones()
     });
     ConectaAccionesBandeja(*this, *acciones_, *cinta_, *bandeja_, *ui_->advSBContenedorImagenes,
                            [this] { PendientesProcesar(); });
-    ConectaHistorico();
-}
-
-void TFMainVelmora::ConectaHistorico()
-{
-    Atiende(Accion("acHistoricoQuitar"), [this] { panelHistorico_->Quitar(); });
-    Atiende(Accion("acHistoricoQuitarTodos"), [this] { panelHistorico_->QuitarTodos(); });
-    Atiende(Accion("acHistoricoImprimir"), [this] { panelHistorico_->Imprimir(); });
-    QList<QAction*> acciones;
-    for (const char* nombre : kAccionesHistorico)
-        acciones.append(Accion(QString::fromLatin1(nombre)));
-    panelHistorico_->PonAccionesMenu(acciones);
-    connect(historico_.get(), &THistorico::HabilitaHistorico, this, &TFMainVelmora::HabilitaHistorico);
-}
-
-void TFMainVelmora::HabilitaHistorico(bool activo)
-{
-    for (const char* nombre : kAccionesHistorico) {
-        QAction* accion = Accion(QString::fromLatin1(nombre));
-        Habilita(accion->objectName(), activo);
-        accion->setToolTip(activo ? accion->statusTip() : kHistoricoApagado);
-    }
+    ConectaAccionesHistorico(*this, *acciones_, *panelHistorico_, *historico_);
 }
 
 void TFMainVelmora::ActivaOpcionesConfiguradas()
@@ -249,7 +227,7 @@ void TFMainVelmora::ActivaOpcionesConfiguradas()
     Habilita(QStringLiteral("acTwainICAR"), config.GetICARBox());
     Habilita(QStringLiteral("acTwainFi6130"), config.GetFI6130());
     Habilita(QStringLiteral("acArchivosRemoto"), config.GetConexionRemotaCliente());
-    HabilitaHistorico(config.GetHistorico());
+    HabilitaAccionesHistorico(*acciones_, config.GetHistorico());
     for (const char* nombre :
          {"acArchivosLocal", "acPerfilCambiar", "acGeneralConfiguracion", "acGeneralSalir", "acDatosClientes"})
         Habilita(QString::fromLatin1(nombre), true);

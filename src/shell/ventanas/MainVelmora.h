@@ -101,7 +101,6 @@ private:
     void CreaAtajos();
     void ConectaAcciones();
     void Habilita(const QString& nombre, bool configurada);
-    void HabilitaHistorico(bool activo);
 
     void EligeTipoEscaner(TipoEscaner tipo);
     void EscaneaPerfil(NumeroPerfil perfil);
@@ -109,7 +108,6 @@ private:
     void MarcaPerfilActivo();
     void PendientesProcesar();
     void CargaHistorico();
-    void ConectaHistorico();
     void Escanea(TipoEscaner tipo);
     void AnadeCamposAClientes();
     void CompruebaVersion();
