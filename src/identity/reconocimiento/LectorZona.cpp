@@ -1,5 +1,7 @@
 #include "identity/reconocimiento/LectorZona.h"
 
+#include "identity/reconocimiento/ConfirmacionZona.h"
+
 #include <QDir>
 #include <QImageReader>
 #include <leptonica/allheaders.h>
@@ -8,9 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <numbers>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -37,6 +39,8 @@ constexpr float kConfianzaGiro = 1.0F;
 constexpr float kGirosBusqueda[] = {-1.0F, 1.0F, -2.0F, 2.0F, -3.0F, 3.0F, -4.0F, 4.0F};
 // Sauvola's factor for finding the zone, the usual one first.
 constexpr float kUmbralesBusqueda[] = {0.34F, 0.2F};
+// Sizes a band is read at, as factors of the reading size, in the order they are tried.
+constexpr double kAjustesLectura[] = {1.0, 0.8, 1.25};
 // Bands tried per page, best first.
 constexpr int kBandasMaximas = 3;
 constexpr double kMm = 1.0 / 25.4;
@@ -273,43 +277,6 @@ DatosZona InterpretaGrupos(const QList<LineaConCentros>& lineas, const QDate& ho
     return ultimo;
 }
 
-// Of two readings of a field no check digit guards, the one to believe: their common value, or the
-// only one read with confidence. Neither when both doubt, or both are sure and differ.
-template <typename T>
-bool Concilia(T& valor, bool& dudoso, const T& otro, bool otroDudoso)
-{
-    if (valor == otro) {
-        dudoso = dudoso && otroDudoso;
-        return true;
-    }
-    if (dudoso == otroDudoso) {
-        dudoso = true;
-        return false;
-    }
-    if (dudoso) {
-        valor = otro;
-        dudoso = false;
-    }
-    return true;
-}
-
-// The first reading of a zone checked against a second one (see LectorZona::Motor::LeeBanda).
-void Coteja(DatosZona& datos, const DatosZona& otra)
-{
-    if (datos.numeroDocumento != otra.numeroDocumento || datos.neto != otra.neto || datos.nacimiento != otra.nacimiento
-        || datos.caducidad != otra.caducidad || datos.numeroPersonal != otra.numeroPersonal) {
-        datos.reconocido = false;
-        return;
-    }
-    auto nombres = std::pair{datos.apellidos, datos.nombre};
-    if (Concilia(nombres, datos.nombreDudoso, std::pair{otra.apellidos, otra.nombre}, otra.nombreDudoso))
-        std::tie(datos.apellidos, datos.nombre) = nombres;
-    if (!Concilia(datos.sexo, datos.sexoDudoso, otra.sexo, otra.sexoDudoso))
-        datos.sexo = QChar();
-    if (!Concilia(datos.nacionalidad, datos.nacionalidadDudosa, otra.nacionalidad, otra.nacionalidadDudosa))
-        datos.nacionalidad.clear();
-}
-
 struct LectorZona::Motor {
     tesseract::TessBaseAPI ocr;
     QString error;
@@ -409,23 +376,22 @@ struct LectorZona::Motor {
     }
 
     // The band read the right way up and upside down, at the reading size and a little off it. A
-    // recognised zone is read a second time at another size. Where the two readings differ in what
-    // the check digits guard, one of them passed its checks by a confusion they cannot see, and the
-    // zone is not recognised. Names, sex and nationality have no check digit: names the two readings
-    // do not agree on are doubtful, and so are a sex or a nationality either reading doubts.
+    // recognised zone is read again at the other sizes (see ConfirmaZona).
     DatosZona LeeBanda(Pix* banda, double alturaLinea, const QDate& hoy, bool& invertidaLeida)
     {
         const double base = std::min(1.0, kAlturaLectura / alturaLinea);
         DatosZona ultimo;
-        for (double ajuste : {1.0, 0.8, 1.25}) {
+        for (double ajuste : kAjustesLectura) {
             for (bool invertida : {false, true}) {
                 DatosZona datos = LeeEscalada(banda, base * ajuste, invertida, hoy);
                 if (datos.reconocido) {
-                    const DatosZona otra = LeeEscalada(banda, base * (ajuste == 1.0 ? 0.8 : 1.0), invertida, hoy);
-                    if (otra.reconocido)
-                        Coteja(datos, otra);
                     invertidaLeida = invertida;
-                    return datos;
+                    std::vector<double> otros;
+                    std::copy_if(std::begin(kAjustesLectura), std::end(kAjustesLectura), std::back_inserter(otros),
+                                 [ajuste](double otro) { return otro != ajuste; });
+                    return ConfirmaZona(std::move(datos), [&, invertida](int cual) {
+                        return LeeEscalada(banda, base * otros.at(size_t(cual)), invertida, hoy);
+                    });
                 }
                 if (!datos.lineas.isEmpty() && (ultimo.lineas.isEmpty() || !invertida))
                     ultimo = datos;
