@@ -388,6 +388,19 @@ bool GemeloDudoso(const QList<LineaLeida>& zona, const Campo& campo)
     return false;
 }
 
+// Whether a field of the zone holds a filler where nothing was read (see EnCeldas): characters the
+// recogniser lost would pass for fillers, and an optional field's check digit and the composite one
+// may still pass by chance.
+bool RellenoNoLeido(const QList<LineaLeida>& zona, const Campo& campo)
+{
+    const LineaLeida& linea = zona.at(campo.linea);
+    for (int i = campo.inicio; i < campo.inicio + campo.largo; ++i) {
+        if (linea.texto.at(i) == kRelleno && linea.confianza.at(i) <= 0)
+            return true;
+    }
+    return false;
+}
+
 Campo Fecha(int linea, int inicio)
 {
     return {linea, inicio, 6, {QStringLiteral("DDDDDD")}, true};
@@ -536,7 +549,8 @@ DatosZona InterpretaZona(const QList<LineaLeida>& leidas, const QDate& hoy)
         return datos;
     for (qsizetype i = 0; i < zona.size(); ++i)
         ajustadas[i].texto = zona.at(i);
-    if (std::any_of(d.campos.begin(), d.campos.end(), [&](const Campo& c) { return GemeloDudoso(ajustadas, c); }))
+    if (std::any_of(d.campos.begin(), d.campos.end(),
+                    [&](const Campo& c) { return GemeloDudoso(ajustadas, c) || RellenoNoLeido(ajustadas, c); }))
         return datos;
 
     datos.reconocido = true;
