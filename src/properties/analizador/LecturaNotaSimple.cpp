@@ -127,10 +127,14 @@ QList<SeccionNota> secciones(const Texto& texto)
 
 // ---- Registry data ----
 
-// Recognised text mistakes letters and digits that look alike. The property number (positions
-// 15-18) and the start of the parcel are digits and the control letters letters; the rest may be
-// either. The reference as read when it is valid; otherwise the reading of the doubtful characters
-// that the control letters accept with the fewest changes, when one has fewer than all others.
+// Recognised text mistakes letters and digits that look alike, and a J for a slash or a bracket.
+// The property number (positions 15-18) and the start of the parcel are digits and the control
+// letters letters; the rest may be either, though references keep to two shapes: an urban parcel's
+// seven digits and its map sheet (two letters, four digits, a letter), or a rustic one's province and
+// municipality, sector letter, polygon and parcel. The reference as read when it is valid; otherwise
+// its reading in one of those shapes that the control letters accept, when only one is; otherwise the
+// reading of the doubtful characters that the control letters accept with the fewest changes, when
+// one has fewer than all others.
 QString referenciaLeida(const QString& leida)
 {
     if (leida.size() != 20)
@@ -141,14 +145,28 @@ QString referenciaLeida(const QString& leida)
                                             {u'8', u'B'}, {u'2', u'Z'}, {u'6', u'G'}};
     static const QHash<QChar, QChar> aCifra{{u'O', u'0'}, {u'S', u'5'}, {u'I', u'1'},
                                             {u'B', u'8'}, {u'Z', u'2'}, {u'G', u'6'}};
+    static const QHash<QChar, QChar> aControl{{u'0', u'O'}, {u'5', u'S'}, {u'1', u'I'}, {u'8', u'B'}, {u'2', u'Z'},
+                                              {u'6', u'G'}, {u'/', u'J'}, {u')', u'J'}, {u']', u'J'}};
     QString base = leida;
-    const auto fuerza = [&](qsizetype desde, qsizetype hasta, const QHash<QChar, QChar>& cambio) {
+    const auto fuerza = [](QString& texto, qsizetype desde, qsizetype hasta, const QHash<QChar, QChar>& cambio) {
         for (qsizetype i = desde; i < hasta; ++i)
-            base[i] = cambio.value(base[i], base[i]);
+            texto[i] = cambio.value(texto[i], texto[i]);
     };
-    fuerza(0, 5, aCifra);
-    fuerza(14, 18, aCifra);
-    fuerza(18, 20, aLetra);
+    fuerza(base, 0, 5, aCifra);
+    fuerza(base, 14, 18, aCifra);
+    fuerza(base, 18, 20, aControl);
+    QStringList enForma;
+    for (const char* forma : {"DDLLDDDDL", "LDDDDDDDD"}) {
+        QString candidata = base;
+        for (qsizetype i = 0; i < 9; ++i)
+            fuerza(candidata, 5 + i, 6 + i, forma[i] == 'D' ? aCifra : aLetra);
+        if (ReferenciaCatastralValida(candidata) && !enForma.contains(candidata))
+            enForma.append(candidata);
+    }
+    if (enForma.size() == 1)
+        return enForma.front();
+    if (enForma.size() > 1)
+        return {};
     QList<qsizetype> dudosas;
     for (qsizetype i = 5; i < 14; ++i)
         if (aLetra.contains(base[i]) || aCifra.contains(base[i]))
@@ -210,7 +228,7 @@ void datosRegistrales(const Texto& t, LecturaNotaSimple& l)
     const QString idufir = primero(t.llano, patron(R"(\b(?:IDUFIR|CRU|C\.R\.U\.) *:? *(\d[\d ]*\d))"));
     l.idufir = soloCifras(idufir).size() == 14 ? soloCifras(idufir) : QString();
 
-    QString referencia = primero(t.llano, patron(R"(REFERENCIA CATASTRAL *:? *([0-9A-ZÑ][0-9A-ZÑ -]*))"));
+    QString referencia = primero(t.llano, patron(R"(REFERENCIA CATASTRAL *:? *([0-9A-ZÑ][0-9A-ZÑ/)\] -]*))"));
     referencia.remove(u' ').remove(u'-');
     l.referenciaCatastral = referenciaLeida(referencia.left(20));
 }

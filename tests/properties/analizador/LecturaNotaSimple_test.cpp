@@ -18,6 +18,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -112,6 +113,24 @@ TEST(LecturaNotaSimple, NumberSignAsRecognised)
         EXPECT_EQ(leida.plazaRegistro, QString::fromUtf8(caso.plaza)) << caso.registro;
         EXPECT_EQ(leida.numeroRegistro, QLatin1String(caso.numeroRegistro)) << caso.registro;
         EXPECT_EQ(leida.numeroFinca, QLatin1String(caso.numeroFinca)) << caso.finca;
+    }
+}
+
+// Cadastral references as scans come out of the recogniser: a letter of the map sheet read as a
+// digit, a J as a slash or a bracket. A reading no control letters confirm stays empty.
+TEST(LecturaNotaSimple, CadastralReferenceAsRecognised)
+{
+    const std::pair<const char*, const char*> casos[] = {
+        {"9090087VH858750032PB", "9090087VH8587S0032PB"},
+        {"15765A603132780000/K", "15765A603132780000JK"},
+        {"31561A439583780000J)", "31561A439583780000JJ"},
+        {"2215570VH464250028QD", "2215570VH4642S0028QD"},
+        {"9090087VH858750033PB", ""},
+        {"31561A439583780000/K", ""},
+    };
+    for (const auto& [leida, referencia] : casos) {
+        const QString texto = QStringLiteral("Referencia catastral: %1").arg(QLatin1String(leida));
+        EXPECT_EQ(LeeNotaSimple({texto}).referenciaCatastral, QLatin1String(referencia)) << leida;
     }
 }
 
