@@ -360,14 +360,14 @@ Block BTree::encode(const BTreeNode& node, std::uint32_t blockBytes) const
     return b;
 }
 
-void BTree::push(BTreePath& path, std::uint32_t page, bool fromLeft) const
+template <typename Choose>
+void BTree::walkDown(BTreePath& path, std::uint32_t page, Choose choose) const
 {
     while (true) {
         if (path.frames.size() >= kMaxDepth)
             fail("the tree is deeper than " + std::to_string(kMaxDepth) + " levels (it loops)");
         BTreeNode node = readNode(page);
-        const long n = long(node.keys.size());
-        const long index = fromLeft ? 0 : (node.leaf ? n - 1 : n);
+        const long index = choose(node);
         const bool leaf = node.leaf;
         if (!leaf)
             page = node.pointers[std::size_t(index)];
@@ -375,6 +375,14 @@ void BTree::push(BTreePath& path, std::uint32_t page, bool fromLeft) const
         if (leaf)
             return;
     }
+}
+
+void BTree::push(BTreePath& path, std::uint32_t page, bool fromLeft) const
+{
+    walkDown(path, page, [fromLeft](const BTreeNode& node) {
+        const long n = long(node.keys.size());
+        return fromLeft ? 0 : (node.leaf ? n - 1 : n);
+    });
 }
 
 // Moves from a position just past (or before) a leaf's entries to the nearest entry in that
@@ -424,19 +432,7 @@ long BTree::position(const BTreeNode& node, std::string_view search, bool strict
 void BTree::descend(BTreePath& path, std::string_view search, bool strictlyAfter) const
 {
     path.frames.clear();
-    std::uint32_t page = root();
-    while (true) {
-        if (path.frames.size() >= kMaxDepth)
-            fail("the tree is deeper than " + std::to_string(kMaxDepth) + " levels (it loops)");
-        BTreeNode node = readNode(page);
-        const long index = position(node, search, strictlyAfter);
-        const bool leaf = node.leaf;
-        if (!leaf)
-            page = node.pointers[std::size_t(index)];
-        path.frames.push_back({std::make_shared<BTreeNode>(std::move(node)), index});
-        if (leaf)
-            return;
-    }
+    walkDown(path, root(), [&](const BTreeNode& node) { return position(node, search, strictlyAfter); });
 }
 
 void BTree::lowerBound(BTreePath& path, std::string_view search) const

@@ -106,6 +106,9 @@ private:
     void descend(BTreePath& path, std::string_view search, bool strictlyAfter) const;
     long position(const BTreeNode& node, std::string_view search, bool strictlyAfter) const;
     void push(BTreePath& path, std::uint32_t page, bool fromLeft) const;
+    // From page down to a leaf, taking at each node the entry `choose` names.
+    template <typename Choose>
+    void walkDown(BTreePath& path, std::uint32_t page, Choose choose) const;
     struct Bounds;
     std::optional<Bounds> walkNode(std::uint32_t page, std::size_t depth, struct WalkState& state,
                                    const EntryVisitor& visit) const;
