@@ -1,5 +1,8 @@
 #include "reference/ListadoMunicipios.h"
 
+#include "reference/CodPostales.h"
+
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -78,4 +81,18 @@ void TFListadoMunicipios::elige()
     const auto& e = municipios_[lista_->item(fila, 0)->data(Qt::UserRole).toInt()];
     elegido_ = {e.nombre, e.datos.value(1), e.datos.value(2), e.datos.value(0)};
     accept();
+}
+
+bool EligeMunicipio(QWidget* owner, TClaseCodPostales& codigos, QComboBox& provincia, QLineEdit& localidad,
+                    QLineEdit& codIne, QLineEdit& codPostal)
+{
+    TFListadoMunicipios listado(owner, codigos.Municipios(), TClaseCodPostales::CodigoElegido(provincia));
+    if (listado.exec() != QDialog::Accepted)
+        return false;
+    const QStringList& m = listado.Elegido();
+    TClaseCodPostales::Selecciona(provincia, m.at(3));
+    localidad.setText(m.at(0));
+    codIne.setText(m.at(1));
+    codPostal.setText(m.at(2));
+    return true;
 }

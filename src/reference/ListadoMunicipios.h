@@ -6,8 +6,10 @@
 #include <QDialog>
 #include <QStringList>
 
+class QComboBox;
 class QLineEdit;
 class QTableWidget;
+class TClaseCodPostales;
 
 class TFListadoMunicipios : public QDialog {
     Q_OBJECT
@@ -28,3 +30,8 @@ private:
     QTableWidget* lista_;
     QStringList elegido_;
 };
+
+// The list opened on the province chosen in `provincia`; on OK the chosen municipality's province is
+// selected and its name, INE code and postal code go into their boxes. True on OK.
+bool EligeMunicipio(QWidget* owner, TClaseCodPostales& codigos, QComboBox& provincia, QLineEdit& localidad,
+                    QLineEdit& codIne, QLineEdit& codPostal);

@@ -451,14 +451,9 @@ void TFFichaDNI::buscaMunicipio()
 {
     if (!completo_)
         return;
-    TFListadoMunicipios listado(this, oDireccion->Municipios(), TClaseCodPostales::CodigoElegido(*ui->advCBProvincia));
-    if (listado.exec() != QDialog::Accepted)
+    if (!EligeMunicipio(this, *oDireccion, *ui->advCBProvincia, *ui->advELocalidad, *ui->advECodINE,
+                        *ui->advECodPostal))
         return;
-    const QStringList& m = listado.Elegido();
-    TClaseCodPostales::Selecciona(*ui->advCBProvincia, m.at(3));
-    ui->advELocalidad->setText(m.at(0));
-    ui->advECodINE->setText(m.at(1));
-    ui->advECodPostal->setText(m.at(2));
     ui->advPCPaginas->setCurrentIndex(0);
     ui->advELocalidad->setFocus(Qt::OtherFocusReason);
 }
