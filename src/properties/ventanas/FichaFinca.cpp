@@ -22,6 +22,7 @@
 #include "outside/tables/TablaError.h"
 #include "outside/text/Rvarias.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -33,6 +34,9 @@ namespace {
 constexpr qint64 kMaximoDescripcion = 4 * 1024 * 1024;
 // Areas: up to eleven whole digits and two decimals, cut to the width of their column.
 constexpr ReglaNumerica kReglaSuperficie{11, 0, 2, 12};
+
+// Narrower than this, the first page's groups stand in one column, so that no box is squeezed.
+constexpr int kAnchoDosColumnas = 1100;
 
 enum Pagina { PaginaDatos, PaginaLinderos, PaginaDescripcion, PaginaTexto };
 
@@ -52,6 +56,12 @@ std::optional<DocumentoRico> LeeDescripcion(const QString& fichero)
     if (!documento)
         throw TablaError(fichero, motivo);
     return documento;
+}
+
+// The focus leaves for another control of the window, not for a list's popup or another window.
+bool saleAOtroControl(const QFocusEvent& evento)
+{
+    return evento.reason() != Qt::PopupFocusReason && evento.reason() != Qt::ActiveWindowFocusReason;
 }
 
 int codigoFinca()
@@ -282,11 +292,16 @@ void TFFichaFinca::conectaControles()
         w->installEventFilter(this);
     for (QTextEdit* editor : findChildren<QTextEdit*>())
         editor->installEventFilter(this);
+    // On a small screen the first page scrolls: the control that takes the focus is brought into view.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* foco) {
+        if (foco && ui->contenido->isAncestorOf(foco))
+            ui->desplazamiento->ensureWidgetVisible(foco);
+    });
 }
 
 bool TFFichaFinca::eventFilter(QObject* objeto, QEvent* evento)
 {
-    if (evento->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(evento)->reason() != Qt::PopupFocusReason) {
+    if (evento->type() == QEvent::FocusOut && saleAOtroControl(*static_cast<QFocusEvent*>(evento))) {
         if (objeto == ui->advCBTipoFinca)
             ActualizaEstado();
         else if (objeto == ui->advERefCatastral)
@@ -430,6 +445,25 @@ void TFFichaFinca::keyPressEvent(QKeyEvent* evento)
     }
 }
 
+void TFFichaFinca::resizeEvent(QResizeEvent* evento)
+{
+    QDialog::resizeEvent(evento);
+    colocaGrupos();
+}
+
+void TFFichaFinca::colocaGrupos()
+{
+    const bool dosColumnas = width() >= kAnchoDosColumnas;
+    QBoxLayout* destino = dosColumnas ? ui->columnaDerecha : ui->columnaIzquierda;
+    QBoxLayout* origen = dosColumnas ? ui->columnaIzquierda : ui->columnaDerecha;
+    for (QGroupBox* grupo : {ui->GBLocalizacion, ui->GBRegistro}) {
+        if (origen->indexOf(grupo) < 0)
+            continue;
+        origen->removeWidget(grupo);
+        destino->insertWidget(destino->count() - 1, grupo); // before the closing spacer
+    }
+}
+
 void TFFichaFinca::showEvent(QShowEvent* evento)
 {
     QDialog::showEvent(evento);
@@ -437,8 +471,17 @@ void TFFichaFinca::showEvent(QShowEvent* evento)
         return;
     mostrada_ = true;
     AvisoEspera aviso(QStringLiteral("Cargando datos en la ficha de la finca..."), this);
-    llenaRegistros();
-    CargaControles();
+    try {
+        llenaRegistros();
+        CargaControles();
+    } catch (const std::exception& error) {
+        // A window half loaded would store over what it could not read: it closes untouched.
+        aviso.cierra();
+        Mensaje_Error(this, QString::fromUtf8(error.what()), QStringLiteral("Datos de la finca"));
+        QMetaObject::invokeMethod(
+            this, [this] { QDialog::reject(); }, Qt::QueuedConnection);
+        return;
+    }
     aviso.cierra();
     ui->advCBTipoFinca->setFocus(Qt::OtherFocusReason);
 }

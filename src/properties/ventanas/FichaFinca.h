@@ -37,6 +37,7 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
     void showEvent(QShowEvent* evento) override;
     void keyPressEvent(QKeyEvent* evento) override;
+    void resizeEvent(QResizeEvent* evento) override;
     void reject() override;
 
 private:
@@ -56,6 +57,7 @@ private:
     void aceptar();
     bool preguntaSalir();
     bool esEditorRico(const QWidget* w) const;
+    void colocaGrupos();
 
     std::unique_ptr<Ui::TFFichaFinca> ui;
     std::unique_ptr<TClaseCodPostales> oDireccion;

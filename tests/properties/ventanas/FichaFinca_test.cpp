@@ -166,6 +166,28 @@ TEST_F(FichaFincaTest, AnnexDescriptionKeptOnNo)
     QFile::remove(FicheroAnejosFinca(41));
 }
 
+TEST_F(FichaFincaTest, UnreadableStoredDescriptionClosesWithoutTouchingIt)
+{
+    pon("CODFINCA", QStringLiteral("42"));
+    const QString fichero = FicheroDescripcionFinca(42);
+    QDir().mkpath(QFileInfo(fichero).path());
+    QFile f(fichero);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("no es rtf");
+    f.close();
+    // It closes before it is ever active.
+    auto ficha = std::make_unique<TFFichaFinca>(nullptr, QString(), QString(), QString());
+    ficha->show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ficha->isVisible(); }));
+    EXPECT_EQ(ficha->result(), QDialog::Rejected);
+    ASSERT_FALSE(guion.mensajes().isEmpty());
+    EXPECT_TRUE(guion.mensajes().last().texto.contains(fichero)) << guion.mensajes().last().texto.toStdString();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("no es rtf"));
+    f.close();
+    QFile::remove(fichero);
+}
+
 TEST_F(FichaFincaTest, StoresRowAndDescriptions)
 {
     auto ficha = abre(QStringLiteral("URBANA: PISO EN MOTRIL"));
