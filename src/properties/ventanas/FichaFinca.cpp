@@ -485,3 +485,10 @@ void TFFichaFinca::showEvent(QShowEvent* evento)
     aviso.cierra();
     ui->advCBTipoFinca->setFocus(Qt::OtherFocusReason);
 }
+
+int MuestraFinca(QWidget* owner, const QString& textoReconocido, const QString& descripcionFinca,
+                 const QString& descripcionAnejos)
+{
+    TFFichaFinca ficha(owner, textoReconocido, descripcionFinca, descripcionAnejos);
+    return ficha.exec() == QDialog::Accepted ? codigoFinca() : 0;
+}

@@ -66,3 +66,8 @@ private:
     QString descripcionAnejos_;
     bool mostrada_ = false;
 };
+
+// Opens the window modally on the finca record for the three texts of an import. The stored
+// finca's code after OK, 0 when the operator left without storing.
+int MuestraFinca(QWidget* owner, const QString& textoReconocido, const QString& descripcionFinca,
+                 const QString& descripcionAnejos);

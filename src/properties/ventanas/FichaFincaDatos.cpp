@@ -288,3 +288,15 @@ void GuardaValoresEnFinca(const ValoresFichaFinca& valores, TClientDataSet& finc
     finca.FieldByName(QStringLiteral("VECINDAD"))->SetAsString(QString());
     finca.Post();
 }
+
+QString TextoHistoricoFinca(const TClientDataSet& finca)
+{
+    QString texto = finca.FieldByName(QStringLiteral("NOMBREREGISTRO"))->AsString().trimmed();
+    const double numero = finca.FieldByName(QStringLiteral("NUMFINCA"))->AsFloat();
+    if (numero != 0)
+        texto = (texto + QStringLiteral(" - ") + Float_Cad(numero)).trimmed();
+    const QString subfinca = finca.FieldByName(QStringLiteral("SUBFINCA"))->AsString().trimmed();
+    if (!subfinca.isEmpty())
+        texto = (texto + (texto.isEmpty() ? QString() : QStringLiteral(" / ")) + subfinca).trimmed();
+    return texto;
+}

@@ -95,3 +95,7 @@ ValoresFichaFinca ValoresDeFinca(const TClientDataSet& finca);
 // VECINDAD, and posts. A value absent from `valores` leaves its field as it was; so does a blank
 // OTROTIPO and a missing registry code.
 void GuardaValoresEnFinca(const ValoresFichaFinca& valores, TClientDataSet& finca);
+
+// The history line of a stored finca: its registry, " - " and its registral number when it has one,
+// then its sub-finca (after " / " when something comes before it).
+QString TextoHistoricoFinca(const TClientDataSet& finca);

@@ -112,4 +112,29 @@ TEST(FichaFincaDatos, RecordThroughValuesAndBack)
     EXPECT_EQ(finca.State(), TDataSetState::dsBrowse);
 }
 
+TEST(FichaFincaDatos, HistoryLine)
+{
+    struct Caso {
+        const char* registro;
+        double numero;
+        const char* subfinca;
+        const char* linea;
+    };
+    const Caso casos[] = {{"MOTRIL 1 ", 12345, "B", "MOTRIL 1 - 12345 / B"},
+                          {"MOTRIL 1", 0, "", "MOTRIL 1"},
+                          {"", 0, "B", "B"},
+                          {"", 77, "", "- 77"}};
+    TDMEscanerFincas modulo{QString()};
+    TClientDataSet& finca = modulo.CDSFinca;
+    finca.CreateDataSet();
+    for (const Caso& c : casos) {
+        finca.Edit();
+        finca.FieldByName(QStringLiteral("NOMBREREGISTRO"))->SetAsString(QLatin1String(c.registro));
+        finca.FieldByName(QStringLiteral("NUMFINCA"))->SetAsFloat(c.numero);
+        finca.FieldByName(QStringLiteral("SUBFINCA"))->SetAsString(QLatin1String(c.subfinca));
+        finca.Post();
+        EXPECT_EQ(TextoHistoricoFinca(finca), QLatin1String(c.linea)) << c.registro << c.numero;
+    }
+}
+
 } // namespace

@@ -19,9 +19,11 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 
 namespace {
 
@@ -224,6 +226,30 @@ TEST_F(FichaFincaTest, StoresRowAndDescriptions)
         ASSERT_TRUE(documento);
         EXPECT_EQ(TextoDeDocumento(*documento).trimmed(), QLatin1String(texto));
     }
+}
+
+TEST_F(FichaFincaTest, ShowFincaAnswersTheStoredCode)
+{
+    // Pressed once the modal window is up: the first time "Aceptar", the second "Cancelar", confirmed.
+    const auto pulsaAlAbrir = [](const char* boton) {
+        QTimer::singleShot(0, [boton] {
+            TFFichaFinca* ficha = nullptr;
+            EXPECT_TRUE(QTest::qWaitFor([&] {
+                ficha = qobject_cast<TFFichaFinca*>(QApplication::activeModalWidget());
+                return ficha != nullptr;
+            }));
+            if (ficha)
+                ficha->findChild<QPushButton*>(QLatin1String(boton))->click();
+        });
+    };
+    pulsaAlAbrir("advGBAceptar");
+    const int codigo = MuestraFinca(nullptr, {}, {}, {});
+    EXPECT_GE(codigo, 1);
+    EXPECT_EQ(campo("CODFINCA").AsInteger(), codigo);
+    guion.responde(true);
+    pulsaAlAbrir("advGBCancelar");
+    EXPECT_EQ(MuestraFinca(nullptr, {}, {}, {}), 0);
+    EXPECT_EQ(guion.respuestasPendientes(), 0);
 }
 
 TEST_F(FichaFincaTest, FunctionKeysChangePage)
