@@ -1,6 +1,7 @@
 #include "identity/reconocimiento/LectorZona.h"
 
 #include "identity/reconocimiento/ConfirmacionZona.h"
+#include "identity/reconocimiento/FormaRelleno.h"
 
 #include <QDir>
 #include <QImageReader>
@@ -41,6 +42,10 @@ constexpr float kGirosBusqueda[] = {-1.0F, 1.0F, -2.0F, 2.0F, -3.0F, 3.0F, -4.0F
 constexpr float kUmbralesBusqueda[] = {0.34F, 0.2F};
 // Sizes a band is read at, as factors of the reading size, in the order they are tried.
 constexpr double kAjustesLectura[] = {1.0, 0.8, 1.25};
+// An X whose shape is a chevron's (see EsChevron) is taken for a filler, with this (low) confidence,
+// so that names holding it are doubtful.
+constexpr QChar kRellenoZona = u'<';
+constexpr float kConfianzaChevron = 50.0F;
 // Bands tried per page, best first.
 constexpr int kBandasMaximas = 3;
 constexpr double kMm = 1.0 / 25.4;
@@ -191,6 +196,24 @@ PixPtr Enderezado(Pix* completa, double cx, double cy, double angulo, double med
     return Recorta(girada.get(), bx - medioAncho, by - medioAlto, 2 * medioAncho, 2 * medioAlto);
 }
 
+// The grey picture of a box of a page.
+QImage Caja8(Pix* pix, int izquierda, int arriba, int derecha, int abajo)
+{
+    if (pixGetDepth(pix) != 8 || izquierda < 0 || arriba < 0 || derecha > int(pixGetWidth(pix))
+        || abajo > int(pixGetHeight(pix)) || derecha <= izquierda || abajo <= arriba)
+        return {};
+    QImage caja(derecha - izquierda, abajo - arriba, QImage::Format_Grayscale8);
+    const l_uint32* datos = pixGetData(pix);
+    const int palabras = pixGetWpl(pix);
+    for (int y = 0; y < caja.height(); ++y) {
+        const l_uint32* linea = datos + qsizetype(arriba + y) * palabras;
+        uchar* destino = caja.scanLine(y);
+        for (int x = 0; x < caja.width(); ++x)
+            destino[x] = uchar(GET_DATA_BYTE(linea, izquierda + x));
+    }
+    return caja;
+}
+
 } // namespace
 
 // A line as read, with where each character lies across the band.
@@ -301,15 +324,20 @@ struct LectorZona::Motor {
             const std::unique_ptr<char[]> simbolo(it->GetUTF8Text(tesseract::RIL_SYMBOL));
             if (!simbolo)
                 continue;
-            const QString texto = QString::fromUtf8(simbolo.get()).trimmed();
+            QString texto = QString::fromUtf8(simbolo.get()).trimmed();
             int izquierda = 0;
             int arriba = 0;
             int derecha = 0;
             int abajo = 0;
             it->BoundingBox(tesseract::RIL_SYMBOL, &izquierda, &arriba, &derecha, &abajo);
+            float confianza = it->Confidence(tesseract::RIL_SYMBOL);
+            if (texto == u'X' && EsChevron(Caja8(pix, izquierda, arriba, derecha, abajo))) {
+                texto = QString(kRellenoZona);
+                confianza = std::min(confianza, kConfianzaChevron);
+            }
             for (QChar c : texto) {
                 lineas.back().texto += c;
-                lineas.back().confianza.append(it->Confidence(tesseract::RIL_SYMBOL));
+                lineas.back().confianza.append(confianza);
                 lineas.back().centros.append((izquierda + derecha) / 2.0);
             }
         } while (it->Next(tesseract::RIL_SYMBOL));
