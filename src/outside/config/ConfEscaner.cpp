@@ -110,6 +110,13 @@ constexpr DefinicionAjuste kAjustes[] = {
     {PasarelaZovar, "ZOVAR", "Pasarela", T::Programa, "", kZovar, "Pasarela de ZOVAR (programa o dirección)"},
     {FicheroPasarelaZovar, "ZOVAR", "FicheroPasarela", T::Fichero, "PasarelaWeb.ini", kZovar,
      "Fichero de configuración de la pasarela"},
+    {EspacioNombresZovar, "ZOVAR", "EspacioNombres", T::Texto, "urn:zovar:digitalizacion:consulta-personas", kZovar,
+     "Espacio de nombres de la consulta"},
+    {CertificadoZovar, "ZOVAR", "Certificado", T::Fichero, "", kZovar, "Certificado de la notaría (PEM)"},
+    {ClaveZovar, "ZOVAR", "Clave", T::Fichero, "", kZovar, "Clave privada del certificado (PEM)"},
+    {AutoridadZovar, "ZOVAR", "Autoridad", T::Fichero, "", kZovar,
+     "Autoridades de confianza además de las del sistema (PEM)"},
+    {TiempoMaximoZovar, "ZOVAR", "TiempoMaximo", T::Entero, "10", kZovar, "Tiempo máximo de la consulta (s)"},
 
     {IndiceImpresora, "IMPRESION", "Impresora", T::Entero, "-1", kImpresion, "Impresora (-1: la predeterminada)"},
     {MargenDNIIzquierdo, "IMPRESION", "MargenIzquierdo", T::Entero, "10", kImpresion, "Margen izquierdo (mm)"},

@@ -94,6 +94,11 @@ enum class Ajuste {
     bZOVARPrioridad,
     PasarelaZovar,
     FicheroPasarelaZovar,
+    EspacioNombresZovar,
+    CertificadoZovar,
+    ClaveZovar,
+    AutoridadZovar,
+    TiempoMaximoZovar,
     // printing
     IndiceImpresora,
     MargenDNIIzquierdo,
@@ -277,6 +282,14 @@ public:
     bool GetbZOVARPrioridad() const { return Logico(Ajuste::bZOVARPrioridad); }
     QString GetPasarelaZovar() const { return Valor(Ajuste::PasarelaZovar); }
     QString GetFicheroPasarelaZovar() const { return Ruta(Ajuste::FicheroPasarelaZovar); }
+    QString GetEspacioNombresZovar() const { return Valor(Ajuste::EspacioNombresZovar); }
+    // The office's certificate and its private key (PEM files) for an HTTPS gateway, and the
+    // authorities it trusts beside the system's (empty: the system's only).
+    QString GetCertificadoZovar() const { return Ruta(Ajuste::CertificadoZovar); }
+    QString GetClaveZovar() const { return Ruta(Ajuste::ClaveZovar); }
+    QString GetAutoridadZovar() const { return Ruta(Ajuste::AutoridadZovar); }
+    // Seconds a query may take before it counts as failed.
+    int GetTiempoMaximoZovar() const { return Entero(Ajuste::TiempoMaximoZovar); }
 
     int GetIndiceImpresora() const { return Entero(Ajuste::IndiceImpresora); }
     void SetIndiceImpresora(int indice) { Escribe(Ajuste::IndiceImpresora, QString::number(indice)); }
