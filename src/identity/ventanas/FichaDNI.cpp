@@ -12,6 +12,9 @@
 #include "identity/ImagenesArchivadas.h"
 #include "identity/informes/ImpresionDNI.h"
 #include "identity/ventanas/PreguntaImagenPrincipal.h"
+#include "identity/zovar/ConsultaZovar.h"
+#include "identity/zovar/RegistroZovar.h"
+#include "identity/zovar/RespuestaZovar.h"
 #include "outside/config/ConfNorvel.h"
 #include "outside/config/ConfiguracionActual.h"
 #include "outside/controls/ColorFoco.h"
@@ -49,6 +52,14 @@ QString aliasReferencia()
     const TClaseConfEscaner& configuracion = ConfiguracionActual();
     const TClaseConfNorvel* norvel = configuracion.ConfNorvel();
     return norvel ? norvel->AliasNorvel() : QString();
+}
+
+// A pair of ZOVAR marks: neither while a query is under way, else the one that says whether ZOVAR
+// knew the number.
+void marcaZovar(QLabel* si, QLabel* no, bool respondida, bool conocido)
+{
+    si->setVisible(respondida && conocido);
+    no->setVisible(respondida && !conocido);
 }
 
 bool esJPEG(const QString& fichero)
@@ -92,6 +103,7 @@ TFFichaDNI::TFFichaDNI(QWidget* owner, bool reconocimiento, const QString& anver
     buscaClienteAlAbrir();
     fechaValidezAlAbrir(reconocimiento);
     conectaControles();
+    iniciaZovar();
     TomaFocoForm(this);
     if (!completo_)
         adjustSize();
@@ -385,7 +397,9 @@ void TFFichaDNI::ActualizaComponentes()
         if (etiqueta->buddy())
             etiqueta->setVisible(!etiqueta->buddy()->isHidden());
     }
-    const QString aviso = conyuge_.Aviso(tag_, PuedeTenerConyuge(ui->advCBConyugeEstadoCivil->currentIndex()));
+    QString aviso = conyuge_.Aviso(tag_, PuedeTenerConyuge(ui->advCBConyugeEstadoCivil->currentIndex()));
+    if (!avisoConyugeZovar_.isEmpty())
+        aviso = aviso.isEmpty() ? avisoConyugeZovar_ : aviso + u'\n' + avisoConyugeZovar_;
     ui->LMensajeConyugeDNI_->setText(aviso);
     ui->LMensajeConyugeDNI_->setVisible(!aviso.isEmpty());
 }
@@ -561,6 +575,9 @@ void TFFichaDNI::saleDeDocumento(QLineEdit* caja)
             } catch (const std::exception& e) {
                 Mensaje_Error(this, QString::fromUtf8(e.what()), kTituloDocumento);
             }
+            // After the stored client, if any, was loaded: ZOVAR then fills what is still empty.
+            if (caja != ui->advEDocumento2)
+                preguntaZovarCliente(neto);
         }
     }
     siguienteTrasDocumento(caja);
@@ -713,6 +730,150 @@ void TFFichaDNI::saleDeDocumentoConyuge()
     } catch (const std::exception& e) {
         Mensaje_Error(this, QString::fromUtf8(e.what()), kTituloDocumento);
     }
+    const QString neto = DNI_Neto(caja->text());
+    if (neto != conyugePreguntado_)
+        preguntaZovarConyuge(neto);
+}
+
+// ---- ZOVAR ----
+
+void TFFichaDNI::iniciaZovar()
+{
+    for (QLabel* marca :
+         {ui->IZOVARSi, ui->IZOVARNo, ui->IZOVARSi1, ui->IZOVARNo1, ui->IConyugeZOVARSi, ui->IConyugeZOVARNo})
+        marca->setVisible(false);
+    ui->LMensajeDNI_->setVisible(false);
+    const TClaseConfEscaner& configuracion = ConfiguracionActual();
+    if (!configuracion.GetbZOVAR())
+        return;
+    zovarCliente_ = std::make_unique<TConsultaZovar>(configuracion);
+    zovarConyuge_ = std::make_unique<TConsultaZovar>(configuracion);
+    connect(zovarCliente_.get(), &TConsultaZovar::respondida, this, &TFFichaDNI::RecuperaFichaClienteZOVAR);
+    connect(zovarConyuge_.get(), &TConsultaZovar::respondida, this, &TFFichaDNI::RecuperaFichaClienteConyugeZOVAR);
+    preguntaZovarCliente(registro_.DNI);
+}
+
+void TFFichaDNI::preguntaZovarCliente(const QString& numero)
+{
+    if (!zovarCliente_)
+        return;
+    ui->LMensajeDNI_->setVisible(false);
+    // A number that cannot be asked about is not known to ZOVAR.
+    marcaZovar(!zovarCliente_->ConsultaPersonasDigitalizacion(numero), false);
+}
+
+void TFFichaDNI::preguntaZovarConyuge(const QString& numero)
+{
+    if (!zovarConyuge_)
+        return;
+    conyugePreguntado_ = numero;
+    avisoConyugeZovar_.clear();
+    ActualizaComponentes();
+    marcaZovarConyuge(!zovarConyuge_->ConsultaPersonasDigitalizacion(numero), false);
+}
+
+void TFFichaDNI::marcaZovar(bool respondida, bool conocido)
+{
+    ::marcaZovar(completo_ ? ui->IZOVARSi : ui->IZOVARSi1, completo_ ? ui->IZOVARNo : ui->IZOVARNo1, respondida,
+                 conocido);
+}
+
+void TFFichaDNI::marcaZovarConyuge(bool respondida, bool conocido)
+{
+    ::marcaZovar(ui->IConyugeZOVARSi, ui->IConyugeZOVARNo, respondida, conocido);
+}
+
+bool TFFichaDNI::completaDeZovar(TDNIStruct& registro, const ResultadoZovar& zovar) const
+{
+    if (!zovar.exito)
+        return false;
+    const bool prioridad = ConfiguracionActual().GetbZOVARPrioridad();
+    // The window keeps both surnames in one box: a box already filled counts as one field.
+    const bool conApellidos = !registro.Apellido1.isEmpty();
+    const QString apellido2 = registro.Apellido2;
+    try {
+        CompletaRegistroZovar(registro, zovar, prioridad, aliasReferencia());
+    } catch (const std::exception& e) {
+        qWarning("ZOVAR: %s", e.what());
+        return false;
+    }
+    if (conApellidos && !prioridad)
+        registro.Apellido2 = apellido2;
+    return true;
+}
+
+void TFFichaDNI::muestraCambiosZovar(const TDNIStruct& antes, const TDNIStruct& despues)
+{
+    const ValoresFicha viejos = ValoresDeRegistro(antes, false);
+    const ValoresFicha nuevos = ValoresDeRegistro(despues, false);
+    ValoresFicha cambios;
+    for (const EnlaceFicha& e : EnlacesFicha()) {
+        const bool enPanel = completo_ ? e.pagina != PaginaFicha::Reducido && e.pagina != PaginaFicha::Conyuge
+                                       : e.pagina == PaginaFicha::Reducido;
+        const QString clave = QString::fromLatin1(e.control);
+        if (enPanel && nuevos.value(clave) != viejos.value(clave))
+            cambios.insert(clave, nuevos.value(clave));
+    }
+    muestraValores(cambios);
+    if (completo_ && despues.FechaValidez != antes.FechaValidez) {
+        ui->DTPOFechaValidez->SetFecha(despues.FechaValidez);
+        ui->DTPOFechaValidez->setVisible(true);
+        ui->LValidez->setVisible(true);
+    }
+}
+
+QString TFFichaDNI::avisoCaducidadZovar(const ResultadoZovar& zovar) const
+{
+    const QString aviso = AvisoCaducidadZovar(zovar.caducidad, QDate::currentDate());
+    if (!aviso.isEmpty())
+        Mensaje_Emergente(QString::fromLatin1(kTituloAvisoCaducidadZovar), aviso);
+    return aviso;
+}
+
+void TFFichaDNI::RecuperaFichaClienteZOVAR(const QString& respuesta)
+{
+    const ResultadoZovar zovar = RecuperarDatosDeZOVAR(respuesta);
+    const TDNIStruct antes = RegistroDeValores(leeValores(), completo_, registro_);
+    TDNIStruct despues = antes;
+    const bool conocido = completaDeZovar(despues, zovar);
+    if (conocido) {
+        registro_.FechaExpedicion = despues.FechaExpedicion;
+        muestraCambiosZovar(antes, despues);
+        const QString aviso = avisoCaducidadZovar(zovar);
+        ui->LMensajeDNI_->setText(aviso);
+        ui->LMensajeDNI_->setVisible(!aviso.isEmpty());
+        ActualizaComponentes();
+    }
+    marcaZovar(true, conocido);
+}
+
+void TFFichaDNI::RecuperaFichaClienteConyugeZOVAR(const QString& respuesta)
+{
+    const ResultadoZovar zovar = RecuperarDatosDeZOVAR(respuesta);
+    DatosConyuge datos = leeConyuge();
+    TDNIStruct conyuge;
+    InicializaStructDNI(conyuge);
+    conyuge.Nombre = datos.nombre;
+    conyuge.Apellido1 = datos.apellidos;
+    conyuge.Apellido2.clear();
+    conyuge.Sexo = datos.sexo == 0 ? QStringLiteral("H") : datos.sexo == 1 ? QStringLiteral("M") : QString();
+    conyuge.Nacionalidad = datos.nacionalidad;
+    const bool conocido = completaDeZovar(conyuge, zovar);
+    if (conocido) {
+        datos.nombre = conyuge.Nombre;
+        datos.apellidos = (conyuge.Apellido1 + u' ' + conyuge.Apellido2).trimmed();
+        datos.sexo = conyuge.Sexo == u"H" ? 0 : conyuge.Sexo == u"M" ? 1 : datos.sexo;
+        datos.nacionalidad = conyuge.Nacionalidad;
+        if (datos.tipoDocumento < 0)
+            datos.tipoDocumento = kPosicionNIF; // ZOVAR is asked by identity card number
+        avisoConyugeZovar_ = avisoCaducidadZovar(zovar);
+        CargaDatosConyuge(datos);
+    }
+    if (!conocido && !avisoConyugeZovar_.isEmpty()) {
+        avisoConyugeZovar_.clear();
+        ActualizaComponentes();
+    }
+    marcaZovarConyuge(true, conocido);
 }
 
 // ---- Saving ----

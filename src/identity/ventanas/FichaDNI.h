@@ -20,6 +20,8 @@ class QLineEdit;
 class QMenu;
 class QSlider;
 class TClaseCodPostales;
+class TConsultaZovar;
+struct ResultadoZovar;
 namespace Ui {
 class TFFichaDNI;
 }
@@ -48,6 +50,12 @@ public:
     // Tag), and emptied for the client's sex.
     void CargaDatosConyuge(const DatosConyuge& datos);
     void VaciaConyuge();
+
+    // ZOVAR's answer about the client's or the spouse's number, into the active client panel or the
+    // spouse page: a control takes ZOVAR's value when it is empty or ZOVAR's data prevail. The marks
+    // say whether ZOVAR knew the number; an answer that is missing or unreadable changes nothing else.
+    void RecuperaFichaClienteZOVAR(const QString& respuesta);
+    void RecuperaFichaClienteConyugeZOVAR(const QString& respuesta);
 
     bool ValidaDocumento(QLineEdit* caja, QComboBox* lista, bool preguntar);
     TDNIStruct CargaClienteEsStruct(bool completo);
@@ -119,6 +127,16 @@ private:
     void resumenOCR();
     void buscaMunicipio();
 
+    // ZOVAR.
+    void iniciaZovar();
+    void preguntaZovarCliente(const QString& numero);
+    void preguntaZovarConyuge(const QString& numero);
+    void marcaZovar(bool respondida, bool conocido);
+    void marcaZovarConyuge(bool respondida, bool conocido);
+    bool completaDeZovar(TDNIStruct& registro, const ResultadoZovar& zovar) const;
+    void muestraCambiosZovar(const TDNIStruct& antes, const TDNIStruct& despues);
+    QString avisoCaducidadZovar(const ResultadoZovar& zovar) const;
+
     // Images.
     void conectaImagenes();
     void poneImagen(Imagen i, const QString& fichero);
@@ -155,6 +173,11 @@ private:
     Imagen objetivo_ = Anverso;
     QMenu* advPMImagenes = nullptr;
     QStringList temporales_;
+    // Both stay empty when ZOVAR is not used.
+    std::unique_ptr<TConsultaZovar> zovarCliente_;
+    std::unique_ptr<TConsultaZovar> zovarConyuge_;
+    QString conyugePreguntado_;
+    QString avisoConyugeZovar_;
 };
 
 struct ResultadoFichaDNI {

@@ -8,6 +8,7 @@
 #include "identity/ImagenesArchivadas.h"
 #include "outside/config/ConfEscaner.h"
 #include "outside/config/ConfiguracionActual.h"
+#include "outside/config/FicheroIni.h"
 #include "outside/dataset/ClientDataSet.h"
 #include "outside/messages/ServicioMensajesGuion.h"
 #include "reference/BaseDemo.h"
@@ -15,6 +16,7 @@
 #include "reference/TablasReferencia.h"
 
 #include "BloqueoTabla.h"
+#include "TestSupport.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -30,6 +32,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -81,7 +84,8 @@ protected:
         EXPECT_TRUE(picture.save(fichero, "JPG"));
         return fichero;
     }
-    void configura(Ajuste ajuste, const char* valor) { configuracion_->Escribe(ajuste, valor); }
+    void configura(Ajuste ajuste, const QString& valor) { configuracion_->Escribe(ajuste, valor); }
+    QString ruta(const QString& nombre) const { return dir_.filePath(nombre); }
 
     std::optional<dbase::Record> clientePorDNI(const QString& neto) const
     {
@@ -525,6 +529,152 @@ TEST_F(FichaDNITest, DivorcioAlAceptarYNadaAlSalir)
         }
         EXPECT_EQ(enlace(1), acepta ? "0/3/1" : "2/1/1") << acepta;
         EXPECT_EQ(enlace(2), acepta ? "0/3/0" : "1/1/1") << acepta;
+    }
+}
+
+// ---- ZOVAR ----
+
+// ZOVAR through the stand-in gateway program, answering `respuesta` (or failing as `modo` says).
+class FichaDNIZovar : public FichaDNITest {
+protected:
+    void SetUp() override
+    {
+        FichaDNITest::SetUp();
+        const QString ini = ruta("Velmora.ini");
+        EscribeIni(ini, "NOTARIOS", "NUMERO", "1");
+        EscribeIni(ini, "NOTARIOS", "NOTARIO_1_CODIGO", "2801");
+        EscribeIni(ini, "NOTARIOS", "NOTARIO_1_EMISOR", "E9");
+        configura(Ajuste::bZOVAR, "1");
+        configura(Ajuste::TiempoMaximoZovar, "1");
+        configura(Ajuste::PasarelaZovar, testsupport::builtProgram("pasarela-zovar-prueba"));
+        qputenv("ZOVAR_PRUEBA_RESPUESTA", QFile::encodeName(ruta("respuesta.xml")));
+    }
+    void TearDown() override
+    {
+        qunsetenv("ZOVAR_PRUEBA_MODO");
+        qunsetenv("ZOVAR_PRUEBA_RESPUESTA");
+        FichaDNITest::TearDown();
+    }
+    void responde(const QByteArray& respuesta) const
+    {
+        QFile fichero(ruta("respuesta.xml"));
+        ASSERT_TRUE(fichero.open(QIODevice::WriteOnly | QIODevice::Truncate) && fichero.write(respuesta) >= 0);
+    }
+    // A person known to ZOVAR whose card expires in `dias` days.
+    void respondePersona(int dias) const
+    {
+        responde(QStringLiteral(
+                     "<dig:CONSULTA_PERSONA_RESPONSE xmlns:dig=\"urn:zovar\"><dig:RESULTADO><dig:CODIGO_RETORNO>ok"
+                     "</dig:CODIGO_RETORNO></dig:RESULTADO><dig:PERSONA><dig:IDENTIFICACION_PERSONA>"
+                     "<dig:FECHA_CADUCIDAD>%1</dig:FECHA_CADUCIDAD></dig:IDENTIFICACION_PERSONA>"
+                     "<dig:NOMBRE>LUCÍA</dig:NOMBRE><dig:APELLIDO1>PEÑA</dig:APELLIDO1><dig:APELLIDO2>ROS"
+                     "</dig:APELLIDO2><dig:GENERO>V</dig:GENERO><dig:NOMBRE_PADRE>JUAN</dig:NOMBRE_PADRE>"
+                     "</dig:PERSONA></dig:CONSULTA_PERSONA_RESPONSE>")
+                     .arg(QDate::currentDate().addDays(dias).toString(Qt::ISODate))
+                     .toUtf8());
+    }
+    // Waits for the answer: one of the two marks shows.
+    static bool esperaMarca(const TFFichaDNI& ficha, const char* si, const char* no)
+    {
+        return QTest::qWaitFor(
+            [&] { return !control<QLabel>(ficha, si)->isHidden() || !control<QLabel>(ficha, no)->isHidden(); }, 60'000);
+    }
+    static QString texto(const TFFichaDNI& ficha, const char* caja) { return control<QLineEdit>(ficha, caja)->text(); }
+    QStringList textosDesde(qsizetype desde) const
+    {
+        QStringList textos;
+        for (qsizetype i = desde; i < guion.mensajes().size(); ++i)
+            textos << guion.mensajes()[i].texto;
+        return textos;
+    }
+};
+
+// On opening, ZOVAR's answer fills the empty boxes, or every box when its data prevail; the names read
+// from the document are kept otherwise. The "si" mark shows and a card near its expiry is warned of.
+TEST_F(FichaDNIZovar, AlAbrirCompletaLaFichaYMarcaElDocumentoConocido)
+{
+    respondePersona(30);
+    const QString proximo = "El DNI almacenado en ZOVAR está próximo a caducar";
+    for (const bool prioridad : {false, true}) {
+        configura(Ajuste::bZOVARPrioridad, prioridad ? "1" : "0");
+        const qsizetype antes = guion.mensajes().size();
+        TFFichaDNI ficha(nullptr, true, anverso, reverso, leido("12345678Z"), true);
+        abre(ficha);
+        ASSERT_TRUE(esperaMarca(ficha, "IZOVARSi", "IZOVARNo"));
+        EXPECT_FALSE(control<QLabel>(ficha, "IZOVARSi")->isHidden()) << prioridad;
+        EXPECT_EQ(texto(ficha, "advENombre"), prioridad ? "LUCÍA" : "ANA");
+        EXPECT_EQ(texto(ficha, "advEApellidos"), prioridad ? "PEÑA ROS" : "PRUEBA NUEVA");
+        EXPECT_EQ(control<QComboBox>(ficha, "advCBSexo")->currentIndex(), prioridad ? 0 : 1);
+        EXPECT_EQ(texto(ficha, "advEPadre"), "JUAN");
+        EXPECT_EQ(control<QLabel>(ficha, "LMensajeDNI_")->text(), proximo);
+        EXPECT_TRUE(textosDesde(antes).contains(proximo));
+    }
+}
+
+// A number typed for a new spouse is asked about; the empty spouse boxes take ZOVAR's data.
+TEST_F(FichaDNIZovar, ElDocumentoDelConyugeRellenaSuPagina)
+{
+    respondePersona(400);
+    TFFichaDNI ficha(nullptr, true, anverso, reverso, leido("12345678Z"), true);
+    abre(ficha);
+    ASSERT_TRUE(esperaMarca(ficha, "IZOVARSi", "IZOVARNo"));
+    QTest::keyClick(&ficha, Qt::Key_F3);
+    control<QComboBox>(ficha, "advCBConyugeEstadoCivil")->setCurrentIndex(1);
+    pulsa(ficha, "advGBConyugeNuevo");
+    escribe(ficha, "advEConyugeDocumento", "87654321X");
+    ASSERT_TRUE(esperaMarca(ficha, "IConyugeZOVARSi", "IConyugeZOVARNo"));
+    EXPECT_FALSE(control<QLabel>(ficha, "IConyugeZOVARSi")->isHidden());
+    EXPECT_EQ(texto(ficha, "advEConyugeNombre"), "LUCÍA");
+    EXPECT_EQ(texto(ficha, "advEConyugeApellidos"), "PEÑA ROS");
+    EXPECT_TRUE(control<QLabel>(ficha, "LMensajeConyugeDNI_")->isHidden()) << "no expiry near";
+}
+
+// A gateway that is missing, fails, is too slow or answers garbage leaves the window as it was, with
+// the "no" mark and no message beyond those of opening without ZOVAR.
+TEST_F(FichaDNIZovar, UnaPasarelaQueFallaSoloMarcaQueNoSeConoce)
+{
+    respondePersona(30);
+    configura(Ajuste::bZOVARPrioridad, "1");
+    const auto abreFicha = [&](const std::function<void(TFFichaDNI&)>& espera) {
+        const qsizetype antes = guion.mensajes().size();
+        TFFichaDNI ficha(nullptr, true, anverso, reverso, leido("12345678Z"), true);
+        abre(ficha);
+        espera(ficha);
+        return QStringList{texto(ficha, "advENombre"), texto(ficha, "advEApellidos"), texto(ficha, "advEPadre")}
+        + textosDesde(antes);
+    };
+    configura(Ajuste::bZOVAR, "0");
+    const QStringList sinZovar = abreFicha([](TFFichaDNI&) { QCoreApplication::processEvents(); });
+    configura(Ajuste::bZOVAR, "1");
+
+    const QString programa = testsupport::builtProgram("pasarela-zovar-prueba");
+    const struct {
+        const char* caso;
+        QString pasarela;
+        QByteArray modo;
+        QByteArray respuesta;
+    } casos[] = {
+        {"sin pasarela", QString(), {}, {}},
+        {"falla", programa, "falla", {}},
+        {"lenta", programa, "lento", {}},
+        {"basura", programa, {}, "<dig:CONSULTA_PERSONA_RESPONSE><dig:RESULTADO"},
+        {"no es ok",
+         programa,
+         {},
+         "<CONSULTA_PERSONA_RESPONSE><RESULTADO><CODIGO_RETORNO>KO</CODIGO_RETORNO>"
+         "</RESULTADO><PERSONA><NOMBRE>LUCÍA</NOMBRE></PERSONA></CONSULTA_PERSONA_RESPONSE>"},
+    };
+    for (const auto& caso : casos) {
+        configura(Ajuste::PasarelaZovar, caso.pasarela);
+        qputenv("ZOVAR_PRUEBA_MODO", caso.modo);
+        if (!caso.respuesta.isEmpty())
+            responde(caso.respuesta);
+        const QStringList conZovar = abreFicha([](TFFichaDNI& ficha) {
+            ASSERT_TRUE(esperaMarca(ficha, "IZOVARSi", "IZOVARNo"));
+            EXPECT_FALSE(control<QLabel>(ficha, "IZOVARNo")->isHidden());
+            EXPECT_TRUE(control<QLabel>(ficha, "LMensajeDNI_")->isHidden());
+        });
+        EXPECT_EQ(conZovar, sinZovar) << caso.caso;
     }
 }
 
