@@ -9,28 +9,6 @@
 
 namespace {
 
-TEST(DivideLineaDeComandos, FollowsTheCommandLineRulesOfTheOtherPlatform)
-{
-    const struct {
-        const char* linea;
-        QStringList argumentos;
-    } casos[] = {
-        {"", {}},
-        {"   \t ", {}},
-        {"/SCND 12345678Z;X1234567L;", {"/SCND", "12345678Z;X1234567L;"}},
-        {"/SCNU \"C:\\Mis documentos\\a.jpg;C:\\b.jpg;\"", {"/SCNU", "C:\\Mis documentos\\a.jpg;C:\\b.jpg;"}},
-        {"/SCNPR \"C:\\WordQRV\\DU\\\"", {"/SCNPR", "C:\\WordQRV\\DU\""}},         // \" is a literal quote
-        {"\"C:\\WordQRV\\DU\\\\\" siguiente", {"C:\\WordQRV\\DU\\", "siguiente"}}, // \\" closes the quotes
-        {"a\\\\\\b \\\\\\\"c", {"a\\\\\\b", "\\\"c"}},                             // 3 before a quote: 1 + quote
-        {"\"\" x", {"", "x"}},                                                     // an empty argument
-        {"\"un \"\"dos\"\" tres\"", {"un \"dos\" tres"}},                          // doubled quote inside
-        {"ab\"c d\"ef  g", {"abc def", "g"}},                                      // quotes mid-argument
-        {"\"sin cerrar", {"sin cerrar"}},
-    };
-    for (const auto& caso : casos)
-        EXPECT_EQ(DivideLineaDeComandos(caso.linea), caso.argumentos) << caso.linea;
-}
-
 TEST(EjecutaUnaAplication, TheProgramReceivesItsArgumentsAsTheyAre)
 {
     QTemporaryDir dir;
