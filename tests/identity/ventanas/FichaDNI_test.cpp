@@ -611,6 +611,27 @@ TEST_F(FichaDNIZovar, AlAbrirCompletaLaFichaYMarcaElDocumentoConocido)
     }
 }
 
+// In the reduced panel, a new number typed for the client is asked about again and fills that panel.
+TEST_F(FichaDNIZovar, UnNumeroNuevoSePreguntaAlSalirDeSuCaja)
+{
+    configura(Ajuste::ReconocerTodo, "0");
+    configura(Ajuste::bZOVARPrioridad, "1");
+    responde("<CONSULTA_PERSONA_RESPONSE><RESULTADO><CODIGO_RETORNO>KO</CODIGO_RETORNO></RESULTADO>"
+             "</CONSULTA_PERSONA_RESPONSE>");
+    TFFichaDNI ficha(nullptr, true, anverso, reverso, leido("12345678Z"), true);
+    abre(ficha);
+    ASSERT_TRUE(esperaMarca(ficha, "IZOVARSi1", "IZOVARNo1"));
+    EXPECT_FALSE(control<QLabel>(ficha, "IZOVARNo1")->isHidden());
+    EXPECT_EQ(texto(ficha, "advENombre1"), "ANA");
+
+    respondePersona(400);
+    escribe(ficha, "advEDocumento1", "87654321X");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !control<QLabel>(ficha, "IZOVARSi1")->isHidden(); }, 60'000));
+    EXPECT_TRUE(control<QLabel>(ficha, "IZOVARNo1")->isHidden());
+    EXPECT_EQ(texto(ficha, "advENombre1"), "LUCÍA");
+    EXPECT_EQ(texto(ficha, "advEApellidos1"), "PEÑA ROS");
+}
+
 // A number typed for a new spouse is asked about; the empty spouse boxes take ZOVAR's data.
 TEST_F(FichaDNIZovar, ElDocumentoDelConyugeRellenaSuPagina)
 {
