@@ -3,7 +3,6 @@
 #include "intake/IncorporaListaArchivos.h"
 #include "intake/VentanaIntake.h"
 #include "outside/config/ConfEscaner.h"
-#include "outside/messages/Rmensaje.h"
 
 #include <QScopeGuard>
 #include <memory>
@@ -22,13 +21,9 @@ TClaseConfEscaner& TIncorporacionArchivoElectronico::Config() const
 void TIncorporacionArchivoElectronico::IncorporaArchivosElectronicos(const QStringList& Lista)
 {
     const auto cierre = qScopeGuard([this] { incorporacion_.AplicaReglaCierre(); });
-    if (!Config().GetNorvel()) {
-        // The documents are filed into the suite's tree: without the suite they wait in the tray.
-        Mensaje_Info(ventana_.Propietario(), QStringLiteral("Esta opción solo funciona si tiene Norvel instalado"),
-                     QStringLiteral("Mensaje"));
-        incorporacion_.IncorporaOtrosDocumentos(Lista);
+    // The documents are filed into the suite's tree.
+    if (!incorporacion_.ConNorvel(Lista))
         return;
-    }
     for (const QString& fichero : Lista)
         MuestraArchivoElectronico(fichero);
 }

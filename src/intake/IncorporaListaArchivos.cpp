@@ -298,6 +298,16 @@ void TIncorporacion::IncorporaOtrosDocumentos(const QStringList& lista)
         DevuelveABandeja(archivo);
 }
 
+bool TIncorporacion::ConNorvel(const QStringList& lista)
+{
+    if (Config().GetNorvel())
+        return true;
+    Mensaje_Info(ventana_.Propietario(), QStringLiteral("Esta opción solo funciona si tiene Norvel instalado"),
+                 QStringLiteral("Mensaje"));
+    IncorporaOtrosDocumentos(lista);
+    return false;
+}
+
 void TIncorporacion::DevuelveABandeja(const QString& archivo)
 {
     if (ventana_.DibujaNuevoArchivoEscaneado(archivo))

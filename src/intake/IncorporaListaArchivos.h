@@ -65,6 +65,9 @@ public:
     void Recibe_Archivos(const QString& texto);
     void Recibe_Archivos_NoProcesar(const QString& texto);
 
+    // For the intakes that store into the suite's tables: whether the suite is in use; when it is
+    // not, the operator is told and the files wait in the tray.
+    bool ConNorvel(const QStringList& lista);
     // Puts a file the intake did not process back into the tray.
     void DevuelveABandeja(const QString& archivo);
     // Closes the program when so configured and nothing else is under way.

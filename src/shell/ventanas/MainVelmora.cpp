@@ -4,6 +4,7 @@
 #include "intake/EscaneoDocumentos.h"
 #include "intake/EstadoIntake.h"
 #include "intake/IncorporaArchivoElectronico.h"
+#include "intake/IncorporaFincas.h"
 #include "intake/IncorporaIdentidad.h"
 #include "intake/IncorporaListaArchivos.h"
 #include "outside/config/ConfEscaner.h"
@@ -58,6 +59,7 @@ TFMainVelmora::TFMainVelmora(TDatosEstacion& datos, const QString& ficheroHistor
     incorporacion_ = std::make_unique<TIncorporacion>(*this);
     RegistraIntakesDeIdentidad(*this, *incorporacion_);
     RegistraIntakeArchivosElectronicos(*this, *incorporacion_);
+    RegistraIntakeFincas(*this, *incorporacion_);
     estado_ = new TEstadoIntake(
         [this](TEstadoIntake::Destino destino, const QString& texto) {
             if (destino == TEstadoIntake::Destino::Procesar)
