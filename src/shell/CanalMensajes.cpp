@@ -241,7 +241,10 @@ bool CanalMensajes::tomaTramas(ConexionEntrante& conexion)
         if (std::holds_alternative<TramaErronea>(resultado))
             return false;
         enEspera_ -= antes - conexion.pendiente.size();
+        // Out at once: the handler may keep this thread long, and a sender that ends meanwhile would
+        // take the hand-off for a failure.
         conexion.socket->putChar(ACUSE_ACEPTADO);
+        conexion.socket->flush();
         conexion.plazo.start(plazoTramaMs_);
         entrega(std::get<MensajeVentana>(resultado));
     }

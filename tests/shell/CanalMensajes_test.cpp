@@ -359,6 +359,25 @@ TEST(CanalMensajes, UnaTramaLlegadaMientrasElReceptorEstabaOcupadoSeToma)
     EXPECT_EQ(recibidos.at(0).at(0).value<MensajeVentana>(), mensaje);
 }
 
+// The sender has its answer before the handler runs: a handler that keeps the thread long (a list
+// of scans going into the tray) must not make a finished hand-off look failed.
+TEST(CanalMensajes, ElAcuseSaleAntesDeQueCorraElManejador)
+{
+    const QString programa = programaUnico();
+    CanalMensajes canal;
+    ASSERT_EQ(canal.escucha(programa), ResultadoEscucha::Escuchando) << canal.error().toStdString();
+    const auto remitente = conectaCon(programa, CodificaTrama({MENSAJE_RECIBE_ARCHIVOS, 0, "/a.jpg;"}));
+    bool manejado = false;
+    bool acuseYaLlegado = false;
+    QObject::connect(&canal, &CanalMensajes::mensajeRecibido, [&] {
+        manejado = true;
+        acuseYaLlegado = remitente->waitForReadyRead(5000);
+    });
+    ASSERT_TRUE(esperaHasta([&] { return manejado; }));
+    EXPECT_TRUE(acuseYaLlegado);
+    EXPECT_EQ(acuseDe(*remitente), ACUSE_ACEPTADO);
+}
+
 // Frames under way may not make the receiver hold more than its limit: the sender that would go
 // beyond it is refused, the others go on, and a small message still gets through.
 TEST(CanalMensajes, LasTramasAMediasNoAcaparanMemoria)
