@@ -162,8 +162,12 @@ void TFFichaFinca::muestraValores(const ValoresFichaFinca& valores)
             if (ui->advCBRegistro->currentIndex() < 0)
                 ui->advCBRegistro->setEditText(valor->toString());
             break;
-        default:
-            control<QLineEdit>(nombre)->setText(valor->toString());
+        default: {
+            // A long value (the description) reads from its start.
+            auto* caja = control<QLineEdit>(nombre);
+            caja->setText(valor->toString());
+            caja->setCursorPosition(0);
+        }
         }
     }
 }

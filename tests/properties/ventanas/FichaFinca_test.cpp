@@ -90,6 +90,8 @@ TEST_F(FichaFincaTest, ShowsRecordRegistryAndCaption)
 {
     pon("NOMBREREGISTRO", QStringLiteral("MADRID 2"));
     pon("REFERENCIA", QStringLiteral("9872023VH5797S0001WX"));
+    const QString descripcion = QStringLiteral("VIVIENDA EN PLANTA CUARTA, PUERTA B, DEL EDIFICIO EN CALLE MAYOR");
+    pon("DESCRIPCION", descripcion);
     auto ficha = abre();
     EXPECT_EQ(ficha->windowTitle(), QStringLiteral("Datos de la finca"));
     const auto* registro = w<QComboBox>(*ficha, "advCBRegistro");
@@ -97,6 +99,9 @@ TEST_F(FichaFincaTest, ShowsRecordRegistryAndCaption)
     EXPECT_EQ(registro->currentText(), QStringLiteral("MADRID 2"));
     EXPECT_EQ(registro->currentData().toInt(), 2);
     EXPECT_EQ(w<QLineEdit>(*ficha, "advERefCatastral")->text(), QStringLiteral("9872023VH5797S0001WX"));
+    const auto* caja = w<QLineEdit>(*ficha, "advEDescripcion");
+    EXPECT_EQ(caja->text(), descripcion);
+    EXPECT_EQ(caja->cursorPosition(), 0) << "a long value reads from its start";
     EXPECT_EQ(w<QTextEdit>(*ficha, "RETextoReconocido")->toPlainText(), QStringLiteral("TEXTO LEÍDO"));
     EXPECT_EQ(guion.esperasAbiertas(), 0);
 }
