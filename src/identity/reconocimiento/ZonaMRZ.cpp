@@ -401,6 +401,18 @@ bool RellenoNoLeido(const QList<LineaLeida>& zona, const Campo& campo)
     return false;
 }
 
+// Whether a character the check digits guard was read in a cell holding another one too (see
+// EnCeldas): the surer of the two is no sure reading, and two such doubts may cancel out in every
+// check (a "ZCZ" read "202" passes as well), letting a number of another shape through.
+bool CeldaDisputada(const QList<LineaLeida>& zona, const Disposicion& d)
+{
+    return std::any_of(d.compuesto.begin(), d.compuesto.end(), [&zona](const std::array<int, 3>& tramo) {
+        const auto& [linea, inicio, largo] = tramo;
+        const QList<float> confianza = zona.at(linea).confianza.mid(inicio, largo);
+        return std::any_of(confianza.begin(), confianza.end(), [](float c) { return c <= 0; });
+    });
+}
+
 Campo Fecha(int linea, int inicio)
 {
     return {linea, inicio, 6, {QStringLiteral("DDDDDD")}, true};
@@ -549,8 +561,9 @@ DatosZona InterpretaZona(const QList<LineaLeida>& leidas, const QDate& hoy)
         return datos;
     for (qsizetype i = 0; i < zona.size(); ++i)
         ajustadas[i].texto = zona.at(i);
-    if (std::any_of(d.campos.begin(), d.campos.end(),
-                    [&](const Campo& c) { return GemeloDudoso(ajustadas, c) || RellenoNoLeido(ajustadas, c); }))
+    if (CeldaDisputada(ajustadas, d) || std::any_of(d.campos.begin(), d.campos.end(), [&](const Campo& c) {
+            return GemeloDudoso(ajustadas, c) || RellenoNoLeido(ajustadas, c);
+        }))
         return datos;
 
     datos.reconocido = true;

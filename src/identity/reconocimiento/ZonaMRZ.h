@@ -45,5 +45,6 @@ int SigloNacimiento(int yy, const QDate& hoy);
 // digits misread as each other, and fillers read as letters, are repaired only where the check
 // digits leave exactly one reading; otherwise the zone is not recognised. Neither is it when a
 // character the check digits cannot tell from its twin (G and 6, S and 8) was read without
-// confidence where the twin would fit as well.
+// confidence where the twin would fit as well, nor when a character the check digits guard was read
+// with no confidence at all (two characters read in its place).
 DatosZona InterpretaZona(const QList<LineaLeida>& lineas, const QDate& hoy = QDate::currentDate());

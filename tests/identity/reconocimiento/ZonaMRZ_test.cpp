@@ -211,7 +211,7 @@ TEST(ZonaMRZ, LoQueLosDigitosDeControlNoVenNoPasaPorBueno)
         {{"IDESPOG6253928100130823E<<<<<<", "9910160F3111116ESP<<<<<<<<<<<3", "HERNANDEZ<DE<LA<TORRE<MARTINEZ"},
          0,
          7,
-         0.0F,
+         40.0F,
          true,
          "OGG253928",
          "",
@@ -284,6 +284,16 @@ TEST(ZonaMRZ, LoQueLosDigitosDeControlNoVenNoPasaPorBueno)
          true,
          "LH6425421",
          "ZOE",
+         false},
+        // "ZCZ" read "202", the C with a 0 in its cell: the two weigh the same in every check, and
+        // the digits fit another shape of the number.
+        {{"P<FRASAN<MARTIN<MARTINEZ<<INAKI<<<<<<<<<<<<<", "2029674057FRA3505078M2607207<<<<<<<<<<<<<<<0"},
+         1,
+         1,
+         0.0F,
+         false,
+         "",
+         "",
          false},
         // A Z read as 2 at the head of an N.I.E.: the composite check tells them apart.
         {{"IRESPE28667370121262922C<<<<<<", "4708050F3501025ESP<<<<<<<<<<<1", "ODONNELL<ALVAREZ<<ROCIO<<<<<<<"},
