@@ -506,8 +506,9 @@ DatosZona LectorZona::Lee(const QImage& pagina, bool impresos, const QDate& hoy)
     const PixPtr reducida(reduccion < 1.0 ? pixScaleAreaMap(completa.get(), float(reduccion), float(reduccion))
                                           : pixClone(completa.get()));
     DatosZona ultimo;
-    // A faint or blurred scan breaks the zone's characters apart at the usual threshold: a more
-    // lenient one is tried when the usual one shows no zone.
+    // A faint or blurred scan breaks the zone's characters apart at the usual threshold, showing no
+    // zone or only pieces of its lines: a more lenient one is tried when the usual one gives no zone
+    // that passes its checks.
     for (float umbral : kUmbralesBusqueda) {
         Pix* binaria = nullptr;
         if (pixSauvolaBinarize(reducida.get(), 7, umbral, 1, nullptr, nullptr, nullptr, &binaria) != 0)
@@ -537,8 +538,6 @@ DatosZona LectorZona::Lee(const QImage& pagina, bool impresos, const QDate& hoy)
             if (ultimo.lineas.isEmpty())
                 ultimo = std::move(datos);
         }
-        if (!ultimo.lineas.isEmpty())
-            break;
     }
     return ultimo;
 }
