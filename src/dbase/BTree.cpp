@@ -12,7 +12,10 @@
 namespace dbase {
 namespace {
 
-constexpr std::size_t kMaxDepth = 32; // far beyond any real index; deeper means a loop
+constexpr std::size_t kMaxDepth = 32;  // far beyond any real index; deeper means a loop
+constexpr std::size_t kUsualDepth = 8; // room for the path of any real index in one allocation
+// The key count of a block a split left: more than any node holds, so it never reads as a node.
+constexpr std::uint32_t kAbandonedKeyCount = 0xFFFFFFFF;
 constexpr std::size_t kMaxKeptNodes =
     1024; // interior nodes kept for lookups (4M rows of short keys): 3 MB per tag at most
 constexpr std::size_t kMaxCharKey = 100;
@@ -197,7 +200,8 @@ void BTree::parseHeader(const std::vector<Field>& fields)
 
 std::uint8_t BTree::refresh()
 {
-    header_ = file_.readBlock(headerPage_);
+    file_.readBlockNow(headerPage_, freshBlock_);
+    header_.swap(freshBlock_);
     return header_[kChangeCounterOffset];
 }
 
@@ -321,21 +325,33 @@ std::string BTree::describeKey(std::string_view key) const
 
 BTreeNode BTree::readNode(std::uint32_t page) const
 {
+    BTreeNode node;
+    decodeNode(file_.readBlock(page), page, node);
+    return node;
+}
+
+void BTree::decodeNode(const Block& b, std::uint32_t page, BTreeNode& node) const
+{
     requireUsable();
-    const Block& b = file_.readBlock(page);
     const std::uint32_t n = readU32(&b[0]);
     if (n > maxKeys())
         fail("node at page " + std::to_string(page) + " claims " + std::to_string(n) + " keys, at most "
              + std::to_string(maxKeys()) + " fit");
-    BTreeNode node;
+    const std::size_t item = itemBytes();
+    // The layout comes from the tag header as last read: a header torn by a writer must not lead
+    // past the block.
+    if (8 + n * item + 4 > b.size() || (n > 0 && 12 + (n - 1) * item + info_.keyLength > b.size()))
+        fail("node at page " + std::to_string(page) + " does not fit its block");
     node.page = page;
     node.reserved = readU32(&b[4]);
-    node.keys.reserve(n);
-    node.pointers.reserve(n + 1);
-    const std::uint32_t item = itemBytes();
+    node.keys.resize(n);
+    node.pointers.resize(n);
     for (std::uint32_t i = 0; i < n; ++i) {
-        node.pointers.push_back(readU32(&b[8 + i * item]));
-        node.keys.emplace_back(reinterpret_cast<const char*>(&b[12 + i * item]), info_.keyLength);
+        node.pointers[i] = readU32(&b[8 + i * item]);
+        std::string& key = node.keys[i];
+        if (key.size() != info_.keyLength) // a reused node's keys have this length already
+            key.resize(info_.keyLength);
+        std::memcpy(key.data(), &b[12 + i * item], info_.keyLength);
     }
     const std::uint32_t last = readU32(&b[8 + n * item]);
     node.leaf = last == 0;
@@ -343,7 +359,6 @@ BTreeNode BTree::readNode(std::uint32_t page) const
         node.pointers.push_back(last);
     if (std::find(node.pointers.begin(), node.pointers.end(), 0u) != node.pointers.end())
         fail("node at page " + std::to_string(page) + " holds a null pointer");
-    return node;
 }
 
 Block BTree::encode(const BTreeNode& node, std::uint32_t blockBytes) const
@@ -445,12 +460,12 @@ bool BTree::lowerBoundInsideLeaf(BTreePath& path, std::string_view search) const
 {
     const FileStatus& seen = file_.lastSeen();
     const KeptLevels now{seen.size, seen.modifiedNs, file_.ownChanges(), root(), header_[kChangeCounterOffset]};
-    if (!(now == keptUnder_)) {
-        kept_.clear();
-        keptUnder_ = now;
-    }
+    if (!(now == keptUnder_))
+        forgetKeptLevels();
+    keptUnder_ = now;
     const bool keep = now.counter % 2 == 0; // never what a writer is changing
     path.frames.clear();
+    path.frames.reserve(kUsualDepth);
     std::uint32_t page = now.root;
     while (true) {
         if (path.frames.size() >= kMaxDepth)
@@ -459,18 +474,79 @@ bool BTree::lowerBoundInsideLeaf(BTreePath& path, std::string_view search) const
         if (const auto it = kept_.find(page); it != kept_.end()) {
             node = it->second;
         } else {
-            node = std::make_shared<BTreeNode>(readNode(page));
-            if (!node->leaf && keep && kept_.size() < kMaxKeptNodes)
+            node = readFresh(page);
+            if (!node->leaf && keep && kept_.size() < kMaxKeptNodes) {
                 kept_.emplace(page, node);
+                spare_.reset();
+            }
         }
         const long index = position(*node, search, false);
         const bool leaf = node->leaf;
         if (!leaf)
             page = node->pointers[std::size_t(index)];
         path.frames.push_back({std::move(node), index});
-        if (leaf)
-            return index > 0 && index < long(path.frames.back().node->keys.size());
+        if (!leaf)
+            continue;
+        if (keep)
+            keptLeafDepth_ = path.frames.size();
+        return insideLeaf(path);
     }
+}
+
+std::optional<bool> BTree::lowerBoundThroughKeptRoute(BTreePath& path, std::string_view search) const
+{
+    const FileStatus& seen = file_.lastSeen();
+    if (keptLeafDepth_ == 0 || seen.size != keptUnder_.fileSize || seen.modifiedNs != keptUnder_.fileModifiedNs
+        || file_.ownChanges() != keptUnder_.ownChanges)
+        return std::nullopt;
+    file_.dropBlocks(); // the cursor goes on from fresh pages
+    path.frames.clear();
+    path.frames.reserve(kUsualDepth);
+    std::uint32_t page = keptUnder_.root;
+    while (path.frames.size() + 1 < keptLeafDepth_) {
+        const auto it = kept_.find(page);
+        if (it == kept_.end())
+            return std::nullopt;
+        const long index = position(*it->second, search, false);
+        page = it->second->pointers[std::size_t(index)];
+        path.frames.push_back({it->second, index});
+    }
+    std::shared_ptr<BTreeNode> leaf = readFresh(page);
+    if (!leaf->leaf) {
+        path.frames.clear();
+        return false;
+    }
+    const long index = position(*leaf, search, false);
+    path.frames.push_back({std::move(leaf), index});
+    return insideLeaf(path);
+}
+
+bool BTree::insideLeaf(const BTreePath& path)
+{
+    const auto& leaf = path.frames.back();
+    return leaf.index > 0 && leaf.index < long(leaf.node->keys.size());
+}
+
+void BTree::forgetKeptLevels() const
+{
+    kept_.clear();
+    keptLeafDepth_ = 0;
+    keptUnder_ = KeptLevels{};
+}
+
+std::shared_ptr<BTreeNode> BTree::readFresh(std::uint32_t page) const
+{
+    std::shared_ptr<BTreeNode> node = spareNode();
+    file_.readBlockNow(page, freshBlock_);
+    decodeNode(freshBlock_, page, *node);
+    return node;
+}
+
+std::shared_ptr<BTreeNode> BTree::spareNode() const
+{
+    if (!spare_ || spare_.use_count() > 1)
+        spare_ = std::make_shared<BTreeNode>();
+    return spare_;
 }
 
 void BTree::next(BTreePath& path) const
@@ -519,11 +595,25 @@ void BTree::insert(std::string_view key, std::uint32_t recordNumber)
     auto& leaf = path.frames.back();
     leaf.node->keys.insert(leaf.node->keys.begin() + leaf.index, std::string(key));
     leaf.node->pointers.insert(leaf.node->pointers.begin() + leaf.index, recordNumber);
-    if (leaf.node->keys.size() <= maxKeys())
+    if (leaf.node->keys.size() <= maxKeys()) {
         writeNode(*leaf.node);
-    else
-        splitUpwards(path, path.frames.size() - 1);
+        saveHeader();
+        return;
+    }
+    const std::uint32_t splitLeaf = leaf.node->page;
+    splitUpwards(path, path.frames.size() - 1);
     saveHeader();
+    markAbandoned(splitLeaf);
+}
+
+// Once nothing in the tree leads to it any more, a leaf left by a split is made unreadable as a
+// node, so a reader still walking old interior nodes that reaches it looks again from the tag
+// header instead of taking its stale keys.
+void BTree::markAbandoned(std::uint32_t page)
+{
+    Block block(file_.blockBytes(), 0);
+    writeU32(&block[0], kAbandonedKeyCount);
+    file_.writeBlock(page, block);
 }
 
 // Splits the overfull node at `level` into two new blocks and hooks them into the parent

@@ -70,6 +70,14 @@ public:
     // whatever the levels above hold now, provided the leaf is still in use. Otherwise look again
     // with lowerBound().
     bool lowerBoundInsideLeaf(BTreePath& path, std::string_view search) const;
+    // The same without reading the tag header, when the whole way down to the leaf is kept and the
+    // index file shows no change since: a leaf our writers split is marked abandoned once nothing
+    // leads to it (markAbandoned), so the leaf read is one in use or fails to read. Nothing when
+    // the way is not kept (refresh() and lowerBoundInsideLeaf() then); false to look again with
+    // lowerBound().
+    std::optional<bool> lowerBoundThroughKeptRoute(BTreePath& path, std::string_view search) const;
+    // Drops the kept interior nodes (after a node that did not read).
+    void forgetKeptLevels() const;
     void next(BTreePath& path) const;
     void previous(BTreePath& path) const;
     bool find(BTreePath& path, std::string_view key, std::uint32_t recordNumber) const;
@@ -102,6 +110,15 @@ private:
     std::uint32_t itemBytes() const;
     std::uint32_t maxKeys() const;
     BTreeNode readNode(std::uint32_t page) const;
+    // A node from its block, into `node` (whose memory is reused).
+    void decodeNode(const Block& block, std::uint32_t page, BTreeNode& node) const;
+    // A node to read a block into: the one of the previous lookup when nothing holds it any more.
+    std::shared_ptr<BTreeNode> spareNode() const;
+    // A node read past the block cache, into the spare node.
+    std::shared_ptr<BTreeNode> readFresh(std::uint32_t page) const;
+    // Whether the leaf the path ends in has an entry below the one taken.
+    static bool insideLeaf(const BTreePath& path);
+    void markAbandoned(std::uint32_t page);
     Block encode(const BTreeNode& node, std::uint32_t blockBytes) const;
     void descend(BTreePath& path, std::string_view search, bool strictlyAfter) const;
     long position(const BTreeNode& node, std::string_view search, bool strictlyAfter) const;
@@ -144,7 +161,11 @@ private:
         bool operator==(const KeptLevels&) const = default;
     };
     mutable KeptLevels keptUnder_;
+    mutable std::size_t keptLeafDepth_ = 0; // levels down to the leaves, once a walk kept them
     mutable std::unordered_map<std::uint32_t, std::shared_ptr<BTreeNode>> kept_;
+    // Memory reused from one lookup to the next: blocks read past the cache, the last node read.
+    mutable Block freshBlock_;
+    mutable std::shared_ptr<BTreeNode> spare_;
 };
 
 } // namespace dbase

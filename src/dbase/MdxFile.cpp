@@ -15,14 +15,6 @@ constexpr std::uint32_t kMaxBlockPages = 64;
 
 } // namespace
 
-std::uint32_t readU32(const std::uint8_t* p)
-{
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
-}
-std::uint16_t readU16(const std::uint8_t* p)
-{
-    return std::uint16_t(p[0] | p[1] << 8);
-}
 void writeU32(std::uint8_t* p, std::uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
@@ -139,17 +131,23 @@ const Block& MdxFile::readBlock(std::uint32_t page)
 {
     if (const auto it = cache_.find(page); it != cache_.end())
         return it->second;
+    Block block;
+    readBlockNow(page, block);
+    if (cache_.size() >= kCachedBlocks)
+        cache_.clear();
+    return cache_.emplace(page, std::move(block)).first->second;
+}
+
+void MdxFile::readBlockNow(std::uint32_t page, Block& block)
+{
     const std::uint64_t offset = std::uint64_t(page) * kPageBytes;
     if (page < kHeaderBytes / kPageBytes || offset + blockBytes_ > fileSize_)
         refreshSize();
     if (page < kHeaderBytes / kPageBytes || offset + blockBytes_ > fileSize_)
         fail("block at page " + std::to_string(page) + " lies outside the index (" + std::to_string(fileSize_)
              + " bytes)");
-    Block block(blockBytes_);
+    block.resize(blockBytes_);
     readFully(fd_, block.data(), blockBytes_, offset, path_, "page " + std::to_string(page));
-    if (cache_.size() >= kCachedBlocks)
-        cache_.clear();
-    return cache_.emplace(page, std::move(block)).first->second;
 }
 
 std::uint8_t MdxFile::readByteNow(std::uint64_t offset) const

@@ -21,8 +21,14 @@ inline constexpr std::uint32_t kTagTableOffset = 544;
 inline constexpr std::uint32_t kTagEntryBytes = 32;
 inline constexpr std::uint32_t kMaxTags = 47;
 
-std::uint32_t readU32(const std::uint8_t* p);
-std::uint16_t readU16(const std::uint8_t* p);
+inline std::uint32_t readU32(const std::uint8_t* p)
+{
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+}
+inline std::uint16_t readU16(const std::uint8_t* p)
+{
+    return std::uint16_t(p[0] | p[1] << 8);
+}
 void writeU32(std::uint8_t* p, std::uint32_t v);
 void writeU16(std::uint8_t* p, std::uint16_t v);
 
@@ -57,11 +63,17 @@ public:
     // A node or tag-header block; fails when it does not lie inside the file. The reference holds
     // until the next call on this object.
     const Block& readBlock(std::uint32_t page);
+    // The same as the file holds it now, past the cache, into `block` (whose memory is reused).
+    void readBlockNow(std::uint32_t page, Block& block);
     void writeBlock(std::uint32_t page, const Block& block);
     // One byte as the file holds it now, past the cache.
     std::uint8_t readByteNow(std::uint64_t offset) const;
     // Forgets the cached blocks, keeping the header as read.
-    void dropBlocks() { cache_.clear(); }
+    void dropBlocks()
+    {
+        if (!cache_.empty())
+            cache_.clear();
+    }
     // Writes a new block after everything else in the file and answers its page.
     std::uint32_t appendBlock(const Block& block);
     // Claims `count` new blocks after everything else in the file and answers the first page;

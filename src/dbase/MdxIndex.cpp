@@ -17,12 +17,16 @@ constexpr std::uint32_t kNewBlockBytes = 1024;
 constexpr std::size_t kMaxProblemsPerTag = 50;
 constexpr std::size_t kMaxExpressionText = 219;
 
+char upperAscii(char c)
+{
+    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+}
+
 std::string upperAscii(std::string_view s)
 {
     std::string out(s);
     for (char& c : out)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
+        c = upperAscii(c);
     return out;
 }
 
@@ -188,7 +192,19 @@ bool MdxCursor::seek(std::string_view key, SeekMode mode)
 
 bool MdxCursor::seekInsideLeaf(std::string_view key, SeekMode mode)
 {
-    const bool inside = state_->tree->lowerBoundInsideLeaf(state_->path, key);
+    return keepIfTrusted(state_->tree->lowerBoundInsideLeaf(state_->path, key), key, mode);
+}
+
+std::optional<bool> MdxCursor::seekThroughKeptRoute(std::string_view key, SeekMode mode)
+{
+    const auto inside = state_->tree->lowerBoundThroughKeptRoute(state_->path, key);
+    if (!inside)
+        return std::nullopt;
+    return keepIfTrusted(*inside, key, mode);
+}
+
+bool MdxCursor::keepIfTrusted(bool inside, std::string_view key, SeekMode mode)
+{
     if (mode == SeekMode::Exact && valid() && state_->tree->compare(this->key(), key) != 0)
         state_->path.frames.clear();
     return inside && valid();
@@ -313,9 +329,12 @@ std::vector<std::string> MdxIndex::unusableTags() const
 
 std::optional<std::size_t> MdxIndex::findTag(std::string_view name) const
 {
-    const std::string wanted = upperAscii(name);
+    const auto sameName = [&](std::string_view tag) {
+        return std::equal(tag.begin(), tag.end(), name.begin(), name.end(),
+                          [](char a, char b) { return upperAscii(a) == upperAscii(b); });
+    };
     for (std::size_t i = 0; i < state_->infos.size(); ++i)
-        if (upperAscii(state_->infos[i].name) == wanted)
+        if (sameName(state_->infos[i].name))
             return i;
     return std::nullopt;
 }
@@ -372,6 +391,11 @@ std::uint8_t MdxIndex::refreshTag(std::size_t tagIndex)
 std::uint8_t MdxIndex::changeCounter(std::size_t tagIndex) const
 {
     return state_->tag(tagIndex).changeCounter();
+}
+
+void MdxIndex::forgetKeptLevels(std::size_t tagIndex) const
+{
+    state_->tag(tagIndex).forgetKeptLevels();
 }
 
 namespace {

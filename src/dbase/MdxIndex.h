@@ -64,6 +64,10 @@ public:
     // BTree::lowerBoundInsideLeaf); false when its answer cannot be trusted, and then seek().
     // Call MdxIndex::replacedOnDisk() and refreshTag() just before.
     bool seekInsideLeaf(std::string_view key, SeekMode mode);
+    // The same reading the leaf alone, when the whole way down is kept and the file unchanged
+    // (BTree::lowerBoundThroughKeptRoute); call MdxIndex::replacedOnDisk() just before. Nothing
+    // when the way is not kept: then refreshTag() and seekInsideLeaf().
+    std::optional<bool> seekThroughKeptRoute(std::string_view key, SeekMode mode);
     // Whether the entry stood on has this key (a shorter text key as a prefix).
     bool matches(std::string_view key) const;
     // Positions on the entry with this key and record number, if the tag has it.
@@ -81,6 +85,9 @@ private:
     friend class MdxIndex;
     struct State;
     explicit MdxCursor(std::unique_ptr<State> state);
+    // An answer from kept levels: an exact seek that found another key stands nowhere; true only
+    // when `inside` and the cursor stands on an entry.
+    bool keepIfTrusted(bool inside, std::string_view key, SeekMode mode);
     std::unique_ptr<State> state_;
 };
 
@@ -139,6 +146,8 @@ public:
     std::uint8_t refreshTag(std::size_t tagIndex);
     // The tag's change counter as the file holds it now (see BTree::changeCounter).
     std::uint8_t changeCounter(std::size_t tagIndex) const;
+    // Drops the interior nodes kept for the tag's lookups.
+    void forgetKeptLevels(std::size_t tagIndex) const;
 
     // Keep every tag in step with one record. A unique tag whose holder of a key goes lists the
     // next record with that key instead, found through `records`.

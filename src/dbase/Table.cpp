@@ -491,7 +491,7 @@ std::optional<Record> Table::seek(std::string_view tag, const std::vector<Value>
     TagCursor c = cursor(tag);
     if (!c.seek(values, mode))
         return std::nullopt;
-    return c.record();
+    return std::move(c.record_);
 }
 
 TagCursor Table::cursor(std::string_view tag) const
@@ -606,11 +606,19 @@ bool TagCursor::seekThroughKeptLevels(std::string_view key, SeekMode mode)
 {
     fileJustSeen_ = false;
     record_.reset();
+    MdxIndex& mdx = *table_->mdx_;
     try {
-        table_->mdx_->refreshTag(tag_);
-        return cursor_.seekInsideLeaf(key, mode) && checkEntry();
+        std::optional<bool> inside = cursor_.seekThroughKeptRoute(key, mode);
+        if (!inside) {
+            mdx.refreshTag(tag_);
+            inside = cursor_.seekInsideLeaf(key, mode);
+        }
+        return *inside && checkEntry();
     } catch (const DbaseError&) {
-        return false; // a torn node: the full lookup reads it again
+        // A torn node, or a leaf a split left: the full lookup reads from the tag header again,
+        // and the levels that led there are not used again.
+        mdx.forgetKeptLevels(tag_);
+        return false;
     }
 }
 

@@ -1,6 +1,7 @@
 // Changes of records that stop half-way (a failed write at any point), unique tags after their key
 // holder goes, exact separators after removals, and lookups that check what the index tells them,
-// read again what another writer had half written, and see what another handle changed.
+// read again what another writer had half written, and see what another handle changed, split or
+// rebuilt.
 #include "DbfTestFiles.h"
 #include "FaultyEnvironment.h"
 
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 using namespace dbase;
 
@@ -333,6 +335,72 @@ TEST_F(SafetyTable, LookupsSeeWhatAnotherHandleChanged)
         if (changedDni(n) != dniOf(n)) {
             EXPECT_FALSE(reader.seek("DNI_VIVO", {dniOf(n)})) << n;
         }
+    }
+}
+
+// The index file's size and time as a network share may give them from its cache of attributes:
+// as they were when first asked, whatever happened to the file since.
+class CachedIndexStatus : public Environment {
+public:
+    int status(const std::string& path, FileStatus& status) override
+    {
+        if (!path.ends_with(".MDX"))
+            return Environment::status(path, status);
+        if (!cached_ && Environment::status(path, first_) != 0)
+            return -1;
+        cached_ = true;
+        status = first_;
+        return 0;
+    }
+    using Environment::status;
+
+private:
+    bool cached_ = false;
+    FileStatus first_;
+};
+
+TEST_F(SafetyTable, LookupsOnAnOpenTableSeeLeavesSplitAndAnIndexRebuiltByAnotherHandle)
+{
+    struct Case {
+        const char* what;
+        bool cachedStatus;
+        std::function<void(Table&)> change;
+    };
+    const auto appendUpTo = [](int last) {
+        return [last](Table& writer) {
+            for (int n = int(writer.recordCount()) + 1; n <= last; ++n)
+                writer.append(row(writer, n, "M", dniOf(n)));
+        };
+    };
+    const std::vector<Case> cases = {
+        // Nothing but the leaves read shows the splits.
+        {"leaves split while the file looks unchanged", true, appendUpTo(3 * kRows)},
+        {"the index rebuilt, then rows added", false,
+         [&](Table& writer) {
+             writer.reindex();
+             appendUpTo(4 * kRows)(writer);
+         }},
+    };
+    for (const Case& c : cases) {
+        CachedIndexStatus cached;
+        std::optional<Environment::Override> use;
+        if (c.cachedStatus)
+            use.emplace(cached);
+        const Table reader = Table::open(path_, Table::Access::ReadOnly);
+        const int before = int(reader.recordCount());
+        for (int n = 1; n <= before; ++n)
+            ASSERT_TRUE(reader.seek("DNI_VIVO", {dniOf(n)})) << c.what << ": " << n;
+        {
+            Table writer = Table::open(path_);
+            c.change(writer);
+        }
+        // A soft seek on a key another handle added answers its row, not the next one held before.
+        for (int n = 1; n <= int(reader.recordCount()); ++n) {
+            const auto found = reader.seek("DNI_VIVO", {dniOf(n)}, SeekMode::Soft);
+            ASSERT_TRUE(found) << c.what << ": " << n;
+            ASSERT_EQ(found->integer("CODIGO"), n) << c.what;
+        }
+        EXPECT_GT(int(reader.recordCount()), before) << c.what;
     }
 }
 
