@@ -374,6 +374,15 @@ void Table::settleOnOpen()
     if (count == 0)
         return;
     mdx_->dropCache();
+    try {
+        stale_ = missingKeysOf(count, allTags());
+        if (stale_.empty())
+            return;
+    } catch (const DbaseError&) {
+        // A writer's change in progress: the walk met a node being rewritten or a leaf a split left.
+    }
+    // Either way it is settled with no writer at work: only what holds then counts.
+    ByteRangeLock indexLock = lockIndex();
     stale_ = missingKeysOf(count, allTags());
 }
 

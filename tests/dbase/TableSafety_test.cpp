@@ -404,4 +404,50 @@ TEST_F(SafetyTable, LookupsOnAnOpenTableSeeLeavesSplitAndAnIndexRebuiltByAnother
     }
 }
 
+// Another station splitting leaves of every tag while this one opens the table: once a row has been
+// read, each index node read reads as a leaf its split left, until this process locks the index.
+class SplitsUnderway : public Environment {
+public:
+    int openFile(const std::string& path, Access access) override
+    {
+        const int fd = Environment::openFile(path, access);
+        (path.ends_with(".MDX") ? mdx_ : path.ends_with(".DBF") ? dbf_ : other_) = fd;
+        return fd;
+    }
+    ssize_t readAt(int fd, void* buffer, std::size_t size, std::uint64_t offset) override
+    {
+        const ssize_t n = Environment::readAt(fd, buffer, size, offset);
+        if (fd == dbf_ && offset >= kRowsStart)
+            splitting_ = !locked_;
+        if (fd == mdx_ && splitting_ && n >= 4)
+            std::memset(buffer, 0xFF, 4); // the key count of an abandoned leaf
+        return n;
+    }
+    int lockRange(int fd, std::uint64_t start, std::uint64_t length, LockType type) override
+    {
+        const int result = Environment::lockRange(fd, start, length, type);
+        if (fd == mdx_ && type == LockType::Exclusive && result == 0)
+            locked_ = true, splitting_ = false;
+        return result;
+    }
+    bool locked() const { return locked_; }
+
+private:
+    static constexpr std::uint64_t kRowsStart = 32 + 32 * 3 + 1; // the header of a table of three columns
+    int mdx_ = -1, dbf_ = -1, other_ = -1;
+    bool splitting_ = false, locked_ = false;
+};
+
+TEST_F(SafetyTable, OpeningWhileAnotherStationSplitsLeavesLooksAgainUnderTheIndexLock)
+{
+    SplitsUnderway splits;
+    {
+        Environment::Override use(splits);
+        const Table t = Table::open(path_);
+        EXPECT_TRUE(splits.locked());
+        EXPECT_EQ(t.staleIndex(), "");
+    }
+    expectSound(Table::open(path_));
+}
+
 } // namespace
