@@ -8,9 +8,11 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -103,6 +105,33 @@ bool esTitulo(const QString& linea)
         if (t == QLatin1String(titulo))
             return true;
     return false;
+}
+
+// The lines of a page joined into its paragraphs again. A line the page wrapped is full (most of the
+// width of the longest line, or of a printed line of a registry note, whichever is shorter) and does
+// not end a sentence or a heading (a full stop, a colon); any other line ends its paragraph, like the
+// short lines of a label and its value. Blank lines stay.
+QString parrafosUnidos(const QString& texto)
+{
+    constexpr qsizetype kLineaLlena = 60; // a registry note prints 80 to 100 characters a line
+    QStringList lineas = texto.split(u'\n');
+    qsizetype ancho = 0;
+    for (QString& linea : lineas)
+        ancho = std::max(ancho, (linea = linea.trimmed()).size());
+    const qsizetype llena = std::min(kLineaLlena, ancho * 3 / 4);
+    const auto partida = [llena](const QString& linea) {
+        return linea.size() >= llena && !linea.endsWith(u'.') && !linea.endsWith(u':');
+    };
+    QStringList parrafos;
+    bool sigue = false; // the last paragraph goes on in the next line
+    for (const QString& linea : std::as_const(lineas)) {
+        if (sigue && !linea.isEmpty())
+            parrafos.last() += (parrafos.last().endsWith(u'-') ? QString() : QStringLiteral(" ")) + linea;
+        else if (!linea.isEmpty() || (!parrafos.isEmpty() && !parrafos.last().isEmpty()))
+            parrafos.append(linea);
+        sigue = !linea.isEmpty() && partida(linea);
+    }
+    return parrafos.join(u'\n').trimmed();
 }
 
 QList<SeccionNota> secciones(const Texto& texto)
@@ -481,7 +510,7 @@ QString NotaSimpleXML(const QStringList& paginas, const LecturaNotaSimple& l, co
     for (const SeccionNota& seccion : l.secciones) {
         pugi::xml_node s = listaSecciones.append_child("Seccion");
         elemento(s, "TituloSeccion", seccion.titulo);
-        elemento(s, "ContenidoSeccion", seccion.contenido);
+        elemento(s, "ContenidoSeccion", parrafosUnidos(seccion.contenido));
     }
     pugi::xml_node registrales = nota.append_child("DatosRegistrales");
     pugi::xml_node finca = nota.append_child("Finca");

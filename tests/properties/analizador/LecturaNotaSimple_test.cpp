@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -162,6 +163,21 @@ TEST(AnalizadorPropio, GivesTheRegistryNoteXmlWithTheCadastreSection)
     EXPECT_TRUE(QString::fromUtf8(raiz.first_element_by_path("ListaPaginas/Pagina/ContenidoPagina").text().get())
                     .contains(QStringLiteral("NOTA SIMPLE INFORMATIVA")));
     EXPECT_EQ(ValorNodoCadena(raiz, "ListaSecciones/Seccion/ContenidoSeccion", 0).isEmpty(), false);
+    // The description's lines are the note's paragraphs, not the lines the page wrapped them in: each
+    // paragraph lies whole in one line and each line starts one (the page's text may give paragraphs
+    // that follow each other in one line).
+    const qsizetype titulo = nota.parrafos.indexOf(QStringLiteral("DESCRIPCIÓN DE LA FINCA"));
+    QStringList escritos = nota.parrafos.mid(titulo + 1, nota.parrafos.indexOf(QString(), titulo) - titulo - 1);
+    for (QString& escrito : escritos)
+        escrito = escrito.toUpper();
+    const pugi::xml_node descripcion = raiz.child("ListaSecciones").first_child().next_sibling();
+    const QStringList lineas = QString::fromUtf8(descripcion.child("ContenidoSeccion").text().get()).split(u'\n');
+    for (const QString& escrito : escritos)
+        EXPECT_TRUE(std::ranges::any_of(lineas, [&](const QString& l) { return l.contains(escrito); }))
+            << escrito.toStdString();
+    for (const QString& linea : lineas)
+        EXPECT_TRUE(std::ranges::any_of(escritos, [&](const QString& e) { return linea.startsWith(e); }))
+            << linea.toStdString();
     EXPECT_EQ(ValorNodoCadena(raiz, "DatosRegistrales/ReferenciaCatastral", 0), nota.verdad.referenciaCatastral);
     EXPECT_EQ(ValorNodoCadena(raiz, "Finca/Direccion/Via", 0), nota.verdad.via);
     EXPECT_EQ(ValorNodoCadena(raiz, "DatosOVC/SuperficieConstruida", 0), QStringLiteral("96"));
