@@ -411,7 +411,10 @@ public:
     int openFile(const std::string& path, Access access) override
     {
         const int fd = Environment::openFile(path, access);
-        (path.ends_with(".MDX") ? mdx_ : path.ends_with(".DBF") ? dbf_ : other_) = fd;
+        if (path.ends_with(".MDX"))
+            mdx_ = fd;
+        else if (path.ends_with(".DBF"))
+            dbf_ = fd;
         return fd;
     }
     ssize_t readAt(int fd, void* buffer, std::size_t size, std::uint64_t offset) override
@@ -434,7 +437,7 @@ public:
 
 private:
     static constexpr std::uint64_t kRowsStart = 32 + 32 * 3 + 1; // the header of a table of three columns
-    int mdx_ = -1, dbf_ = -1, other_ = -1;
+    int mdx_ = -1, dbf_ = -1;
     bool splitting_ = false, locked_ = false;
 };
 
